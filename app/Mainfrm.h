@@ -1,0 +1,332 @@
+// The main window: one class, implemented feature by feature in the Mainfrm_*.cpp files named below.
+#pragma once
+
+#include "Buttons.h"
+#include "ComCtrls.h"
+#include "Controls.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "ImgList.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "TrayIcon.h"
+
+#include <cstdint>
+#include <string>
+
+class TQuorCopyPasteWin : public TForm {
+public:
+    explicit TQuorCopyPasteWin(TComponent* AOwner);
+    ~TQuorCopyPasteWin() override;
+
+    // ---- Controls of the stored form (built in Mainfrm_layout.cpp) ----
+    // Window body and sections.
+    TPanel* Panel18 = nullptr;
+    TScrollBox* ScrollBox2 = nullptr;
+    TPanel* Panel19 = nullptr;
+    TPanel* pExists = nullptr;
+    TLabel* Label10 = nullptr;
+    TPanel *pr0 = nullptr, *pr1 = nullptr, *pr2 = nullptr, *pr3 = nullptr;
+
+    // Section 0, operation.
+    TPanel* CopyCutPanel = nullptr;
+    TLabel* CopyCutLabel = nullptr;
+    TPanel* CopyCutSubPanel = nullptr;
+    TPanel* CopyCutSubPanel2 = nullptr;
+    TImage *imcopy1 = nullptr, *imcut1 = nullptr, *imtrash1 = nullptr, *imdelete1 = nullptr, *imcrash1 = nullptr;
+    TScrollBox* ScrollBox3 = nullptr;
+    TPanel *Panel6 = nullptr, *Panel7 = nullptr;
+    TPanel *Panel10 = nullptr, *Panel15 = nullptr, *Panel16 = nullptr, *Panel20 = nullptr, *Panel17 = nullptr;
+    TRadioButton *rbCopy = nullptr, *rbCut = nullptr, *rbTrash = nullptr, *rbDelete = nullptr, *rbCrush = nullptr;
+    TImage *imcopy = nullptr, *imcut = nullptr, *imtrash = nullptr, *imdelete = nullptr, *imcrash = nullptr;
+
+    // Section 1, sources.
+    TPanel* SourcePanel = nullptr;
+    TLabel* SourceLabel = nullptr;
+    TPanel* SourceSubPanel = nullptr;
+    TPanel* SourceSubPanel2 = nullptr;
+    TImage* Image7 = nullptr;
+    TListBox* sourceList = nullptr;
+    TSplitter* Splitter1 = nullptr;
+    TPanel* Panel22 = nullptr;
+    TPanel* sourceSubPanel3 = nullptr;
+    TEdit* sourceEdit = nullptr;
+    TBitBtn* sourceButtonAdd = nullptr;
+    TBitBtn* sourceButtonRemove = nullptr;
+    TPanel* Panel8 = nullptr;
+    TButton* BitBtn6 = nullptr;
+
+    // Section 2, filters.
+    TPanel* NameFilterPanel = nullptr;
+    TLabel* NameFilterLabel = nullptr;
+    TPanel* Panel9 = nullptr;
+    TPanel* NameFilterSubPanel = nullptr;
+    TPanel* NameFilterSubPanel2 = nullptr;
+    TImage* Image11 = nullptr;
+    TScrollBox* ScrollBox1 = nullptr;
+    TPanel* Panel2 = nullptr;
+    TLabel* Label1 = nullptr;
+    TPanel* FNamePanel = nullptr;
+    TComboBox* cbFName = nullptr;
+    TPanel* NameFilterSubPanel3 = nullptr;
+    TLabel* Label6 = nullptr;
+    TCheckBox* cbSelAll = nullptr;
+    TCheckListBox* ExtList = nullptr;
+    TPanel* ModificationTimeFilterPanel = nullptr;
+    TLabel* ModificationTimeFilterLabel = nullptr;
+    TLabel *Label2 = nullptr, *Label3 = nullptr;
+    TImage *Image6 = nullptr, *Image4 = nullptr;
+    TComboBox *cbTL1 = nullptr, *cbTL2 = nullptr;
+    TDateTimePicker *dtp1 = nullptr, *dtp2 = nullptr;
+    TPanel* SizeFilterPanel = nullptr;
+    TLabel* SizeFilterLabel = nullptr;
+    TLabel *Label4 = nullptr, *Label5 = nullptr;
+    TEdit *EditFSMin = nullptr, *EditFSMax = nullptr;
+    TEdit *Edit1 = nullptr, *Edit2 = nullptr;
+    TEdit *minEdit3 = nullptr, *maxEdit3 = nullptr;
+    TComboBox *cbFSMin = nullptr, *cbFSMax = nullptr;
+
+    // Section 3, destination.
+    TPanel* ToPanel = nullptr;
+    TLabel* ToLabel = nullptr;
+    TPanel* ToSubPanel = nullptr;
+    TPanel* ToSubPanel2 = nullptr;
+    TImage* Image9 = nullptr;
+    TPanel* Panel26 = nullptr;
+    TComboBox* cbPath = nullptr;
+    TPanel* Panel1 = nullptr;
+    TPanel* Panel3 = nullptr;
+    TButton* BitBtn3 = nullptr;
+    TPanel* Panel14 = nullptr;
+    TPanel* Panel4 = nullptr;
+    TCheckBox* cbIgnorSubDir = nullptr;
+    TBitBtn* BitBtn2 = nullptr;
+    TBitBtn* BitBtn4 = nullptr;
+
+    // Section 4, progress.
+    TPanel* ProgressPanel = nullptr;
+    TLabel* ProgressLabel = nullptr;
+    TPanel* ProgressSubPanel = nullptr;
+    TPanel* ProgressSubPanel2 = nullptr;
+    TShape* Shape1 = nullptr;
+    TAnimate* aniSearch = nullptr;
+    TProgressBar* aniProgressBar = nullptr;
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet* TabSheet1 = nullptr;
+    TPanel* Panel11 = nullptr;
+    TPanel* Panel13 = nullptr;
+    TLabel* AllProgressLabel = nullptr;
+    TLabel* TimeLabel = nullptr;
+    TLabel* LabelSpeed = nullptr;
+    TProgressBar* AllProgressBar = nullptr;
+    TPanel* Panel12 = nullptr;
+    TLabel* FileProgressLabel = nullptr;
+    TProgressBar* FileProgressBar = nullptr;
+    TPanel* Panel5 = nullptr;
+    TAnimate *aniDelete = nullptr, *aniTrash = nullptr, *aniCopy = nullptr;
+    TBitBtn* bbPause = nullptr;
+    TTabSheet* TabSheet2 = nullptr;
+    TMemo* Memo1 = nullptr;
+
+    // Section 5, settings.
+    TPanel* SettingsPanel = nullptr;
+    TLabel* SettingsLabel = nullptr;
+    TPanel* SettingsSubPanel = nullptr;
+    TPanel* SettingsSubPanel2 = nullptr;
+    TImage* Image1 = nullptr;
+    TScrollBox* ScrollBox4 = nullptr;
+    TPageControl* PageControl2 = nullptr;
+    TTabSheet* tsOptions = nullptr;
+    TCheckBox *cbStart = nullptr, *cbContext = nullptr, *cbMonitorClipboard = nullptr;
+    TTabSheet* tsAbout = nullptr;
+    TLabel *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label11 = nullptr;
+    TImage* Image2 = nullptr;
+
+    // Bottom button row.
+    TBitBtn* StopSearch = nullptr;
+    TAnimate* aniSearch2 = nullptr;
+    TBitBtn* bbBegin = nullptr;
+    TBitBtn* bbCancel = nullptr;
+    TButton* BitBtn1 = nullptr;
+
+    // Components without a window.
+    TTimer *Timer1 = nullptr, *Timer2 = nullptr, *SysClipTimer = nullptr, *SearchTimer = nullptr,
+           *Timer3 = nullptr, *ReclickBeginButton = nullptr, *aniProgressBarTimer = nullptr,
+           *ParamTimer4 = nullptr;
+    TTrayIcon* TrayIcon1 = nullptr;
+    TPopupMenu* PopupMenu2 = nullptr;
+    TMenuItem *Help1 = nullptr, *Exit1 = nullptr, *About1 = nullptr;
+    TImageList* ImageList1 = nullptr;
+    TImageList* ImageList2 = nullptr;
+
+    // ---- Run state ----
+    HWND FNextClipViewer = nullptr;
+    std::string FBrowseStartPath;
+    std::string FDestPath;
+    int64_t FMaxSize = 0;
+    int64_t FMinSize = 0;
+    int64_t FFoundBytes = 0;
+    int64_t FFoundFiles = 0;
+    int64_t FScannedBytes = 0;
+    int64_t FScannedFiles = 0;
+    uint64_t FStartTick = 0;
+    int64_t FProgressUnit = 0;
+    int64_t FCopiedBytes = 0;
+    int64_t FDoneFiles = 0;
+    int64_t FErrorFiles = 0;
+    int64_t FFreeBytes = 0;
+    TStringList* FMasks = nullptr;
+    bool FStopSearch = false;
+    bool FAbort = false;
+    bool FPaused = false;
+    TStringList* FClipFiles = nullptr;
+    std::string FNameFilterFile;
+    std::string FHistoryFile;
+    TPanel* FSectionPanels[6] = {};
+    TLabel* FSectionLabels[6] = {};
+    TPanel* FSectionBodies[6] = {};
+    TPanel* FSectionIcons[6] = {};
+    int FSectionCount = 0;
+    TAnimate* FCurrentAnimation = nullptr;
+
+    // ---- Message map and window procedure (Mainfrm_entry.cpp, Mainfrm_clipboard.cpp) ----
+    void Dispatch(TMessage& Message) override;
+    void WndProc(TMessage& Message) override;
+    void WMCopyData(TMessage& Message);
+    void WMDropFiles(TMessage& Message);
+
+    // ---- Construction (Mainfrm_construct.cpp) ----
+    void FormCreate(TObject* Sender);
+
+    // ---- Layout (Mainfrm_layout.cpp) ----
+    void FormResize(TObject* Sender);
+
+    // ---- Source list (Mainfrm_sources.cpp) ----
+    int AddSource(const std::string& path);
+    void BitBtn1Click(TObject* Sender);
+    void sourceButtonAddClick(TObject* Sender);
+    void sourceButtonRemoveClick(TObject* Sender);
+    void sourceListKeyUp(TObject* Sender, WORD& Key, TShiftState Shift);
+    void sourceListClick(TObject* Sender);
+    void pExistsClick(TObject* Sender);
+
+    // ---- Masks and file tests (Mainfrm_filters.cpp) ----
+    void ParseMasks();
+    bool NamePassesFilter(const std::string& lowerName);
+    bool ExtMatchesMasks(const std::string& ext);
+    std::string RemoveMask(const std::string& text, const std::string& mask);
+    TDateTime GetFileModTime(const std::string& path);
+    int64_t GetFileSize64(const std::string& path);
+
+    // ---- Filter controls (Mainfrm_filters.cpp) ----
+    void cbFNameExit(TObject* Sender);
+    void cbFNameClick(TObject* Sender);
+    void cbFNameKeyUp(TObject* Sender, WORD& Key, TShiftState Shift);
+    void ExtListClickCheck(TObject* Sender);
+    void cbSelAllClick(TObject* Sender);
+    void cbTL1Change(TObject* Sender);
+    void cbTL2Change(TObject* Sender);
+    void EditFSMinChange(TObject* Sender);
+    void EditFSMaxChange(TObject* Sender);
+    void EditFSMinKeyPress(TObject* Sender, char& Key);
+    void EditFSMinKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void ScrollBox1MouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
+    void ScrollBox1MouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
+
+    // ---- Search (Mainfrm_search.cpp) ----
+    void SearchTimerTimer(TObject* Sender);
+    void ResetScanState();
+    void ScanSources();
+    void ScanFolder(const std::string& folder);
+    void StopSearchClick(TObject* Sender);
+
+    // ---- Progress display and report (Mainfrm_progress.cpp) ----
+    void UpdateProgressDisplay(int64_t bytes);
+    void bbCancelClick(TObject* Sender);
+    void aniProgressBarTimerTimer(TObject* Sender);
+    void aniSearchStart(TObject* Sender);
+
+    // ---- One-file operation (Mainfrm_onefile.cpp) ----
+    void ProcessOneFile(const std::string& src, const std::string& dst, int64_t size, int op);
+    std::string MakeStampedName(const std::string& path, const std::string& tag);
+    std::string LastErrorText();
+
+    // ---- Operation walk (Mainfrm_walk.cpp) ----
+    void RunOperation(int op);
+    void ProcessFolder(const std::string& src, const std::string& dst, int op);
+    void DeleteFolderTree(const std::string& folder);
+    void RemoveEmptySubfolders(const std::string& folder);
+    void RemoveSourceFolders();
+
+    // ---- Run control (Mainfrm_run.cpp) ----
+    void bbBeginClick(TObject* Sender);
+    void bbPauseClick(TObject* Sender);
+    void ReclickBeginButtonTimer(TObject* Sender);
+    void ParamTimer4Timer(TObject* Sender);
+
+    // ---- Sections, titles and operation choice (Mainfrm_sections.cpp) ----
+    void RefreshSectionTitles(int open);
+    void OpenSection(int index);
+    void CopyCutLabelClick(TObject* Sender);
+    void CopyCutLabelMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void DrawSectionFrame(TPanel* panel);
+    void Timer3Timer(TObject* Sender);
+    void PageControl1DrawTab(TObject* Control, int TabIndex, const TRect& Rect, bool Active, HDC Dc);
+    void rbCopyClick(TObject* Sender);
+
+    // ---- Embedded folder trees (Mainfrm_trees.cpp) ----
+    void Timer1Timer(TObject* Sender);
+    void Timer2Timer(TObject* Sender);
+    void BitBtn3Click(TObject* Sender);
+    void BitBtn6Click(TObject* Sender);
+    void Splitter1Moved(TObject* Sender);
+    void cbPathChange(TObject* Sender);
+
+    // ---- Clipboard monitoring (Mainfrm_clipboard.cpp) ----
+    void SysClipTimerTimer(TObject* Sender);
+
+    // ---- New folder and rename (Mainfrm_newfolder.cpp) ----
+    void BitBtn2Click(TObject* Sender);
+    void BitBtn4Click(TObject* Sender);
+
+    // ---- Settings and Explorer integration (Mainfrm_settings.cpp) ----
+    void ReadSettings();
+    void cbStartClick(TObject* Sender);
+    void cbContextClick(TObject* Sender);
+    void cbMonitorClipboardClick(TObject* Sender);
+
+    // ---- Tray, window close, help and about (Mainfrm_tray.cpp) ----
+    void FormShow(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void TrayIcon1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Exit1Click(TObject* Sender);
+    void Label8Click(TObject* Sender);
+    void Label9Click(TObject* Sender);
+    void Label11Click(TObject* Sender);
+
+private:
+    // Builds every control of the stored form with its properties and events (Mainfrm_layout.cpp).
+    void CreateControls();
+    // Each feature file may add its own private helpers below, in its own group.
+
+    // -- Mainfrm_layout.cpp --
+    // -- Mainfrm_sections.cpp --
+    // -- Mainfrm_sources.cpp --
+    // -- Mainfrm_filters.cpp --
+    // -- Mainfrm_search.cpp --
+    // -- Mainfrm_progress.cpp --
+    // -- Mainfrm_onefile.cpp --
+    // -- Mainfrm_walk.cpp --
+    // -- Mainfrm_run.cpp --
+    // -- Mainfrm_trees.cpp --
+    // -- Mainfrm_clipboard.cpp --
+    // -- Mainfrm_settings.cpp --
+    // -- Mainfrm_tray.cpp --
+};
+
+extern TQuorCopyPasteWin* QuorCopyPasteWin;
+
+// True when the destination is the source or lies inside it (Mainfrm_run.cpp).
+bool IsSameOrSubPath(const std::string& source, const std::string& destination);

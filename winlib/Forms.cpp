@@ -1,0 +1,545 @@
+#include "Forms.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+TApplication* Application = nullptr;
+std::function<TModalResult(TCustomForm*)> TCustomForm::ShowModalHook;
+std::function<int(HWND, const std::string&, const std::string&, UINT)> MessageBoxHook;
+
+namespace {
+constexpr UINT WM_QC_RELEASE = WM_APP + 0x3A1;
+
+DWORD FormStyleBits(TFormBorderStyle bs, TBorderIcons icons, DWORD& ex) {
+    DWORD s = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    switch (bs) {
+        case bsNone: s |= WS_POPUP; break;
+        case bsSingle: s |= WS_CAPTION | WS_BORDER; break;
+        case bsSizeable: s |= WS_CAPTION | WS_THICKFRAME; break;
+        case bsDialog: s |= WS_POPUP | WS_CAPTION; ex |= WS_EX_DLGMODALFRAME; break;
+        case bsToolWindow: s |= WS_CAPTION; ex |= WS_EX_TOOLWINDOW; break;
+        case bsSizeToolWin: s |= WS_CAPTION | WS_THICKFRAME; ex |= WS_EX_TOOLWINDOW; break;
+    }
+    if (bs != bsNone && (icons & biSystemMenu)) {
+        s |= WS_SYSMENU;
+        if (bs == bsSingle || bs == bsSizeable) {
+            if (icons & biMinimize) s |= WS_MINIMIZEBOX;
+            if (icons & biMaximize) s |= WS_MAXIMIZEBOX;
+        }
+    }
+    return s;
+}
+}  // namespace
+
+// ---- TCustomForm ----
+
+TCustomForm::TCustomForm(TComponent* AOwner, const std::string& className) : TWinControl(AOwner), className_(className) {
+    SetVisible(false);
+    color_ = clBtnFace;
+    SetBounds(0, 0, 320, 240);
+}
+
+TCustomForm::~TCustomForm() {
+    if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
+}
+
+void TCustomForm::CreateParams(TCreateParams& p) {
+    DWORD ex = 0;
+    p.WinClassName = className_;
+    p.Style = FormStyleBits(borderStyle_, borderIcons_, ex);
+    p.ExStyle = ex;
+    if (formStyle_ == fsStayOnTop) p.ExStyle |= WS_EX_TOPMOST;
+    if (DoubleBuffered()) p.ExStyle |= WS_EX_COMPOSITED;
+    if (!Enabled()) p.Style |= WS_DISABLED;
+    p.ClassStyle = CS_DBLCLKS;
+    // A form owned by another form stays above it.
+    p.WndParent = nullptr;
+    for (TComponent* o = Owner(); o; o = o->Owner()) {
+        if (auto* f = dynamic_cast<TCustomForm*>(o)) {
+            p.WndParent = f->Handle();
+            break;
+        }
+    }
+}
+
+void TCustomForm::InitWnd() {
+    HICON big = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
+    if (big) {
+        SendMessageA(HandleOrNull(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+        SendMessageA(HandleOrNull(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(big));
+    }
+    if (clientW_ >= 0) SetClientWidth(clientW_);
+    if (clientH_ >= 0) SetClientHeight(clientH_);
+    TWinControl::InitWnd();
+}
+
+void TCustomForm::DoCreate() {
+    if (created_) return;
+    created_ = true;
+    if (OnCreate) OnCreate(this);
+}
+
+TRect TCustomForm::ClientRect() const {
+    if (HandleOrNull()) return TWinControl::ClientRect();
+    if (clientW_ >= 0 && clientH_ >= 0) return TRect{0, 0, clientW_, clientH_};
+    DWORD ex = 0;
+    DWORD style = FormStyleBits(borderStyle_, borderIcons_, ex);
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectEx(&r, style, FALSE, ex);
+    return TRect{0, 0, std::max(0, Width() - static_cast<int>(r.right - r.left)),
+                 std::max(0, Height() - static_cast<int>(r.bottom - r.top))};
+}
+
+void TCustomForm::SetClientWidth(int v) {
+    DWORD ex = 0;
+    DWORD style = FormStyleBits(borderStyle_, borderIcons_, ex);
+    RECT r{0, 0, v, 100};
+    AdjustWindowRectEx(&r, style, FALSE, ex);
+    clientW_ = HandleOrNull() ? -1 : v;
+    SetWidth(r.right - r.left);
+    if (HandleOrNull() && ClientWidth() != v) SetWidth(Width() + v - ClientWidth());
+}
+
+void TCustomForm::SetClientHeight(int v) {
+    DWORD ex = 0;
+    DWORD style = FormStyleBits(borderStyle_, borderIcons_, ex);
+    RECT r{0, 0, 100, v};
+    AdjustWindowRectEx(&r, style, FALSE, ex);
+    clientH_ = HandleOrNull() ? -1 : v;
+    SetHeight(r.bottom - r.top);
+    if (HandleOrNull() && ClientHeight() != v) SetHeight(Height() + v - ClientHeight());
+}
+
+void TCustomForm::SetFormStyle(TFormStyle v) {
+    formStyle_ = v;
+    if (HandleOrNull())
+        SetWindowPos(HandleOrNull(), v == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+TWindowState TCustomForm::WindowState() const {
+    HWND h = HandleOrNull();
+    if (!h) return wsNormal;
+    if (IsIconic(h)) return wsMinimized;
+    if (IsZoomed(h)) return wsMaximized;
+    return wsNormal;
+}
+
+void TCustomForm::SetWindowState(TWindowState v) {
+    HWND h = Handle();
+    ShowWindow(h, v == wsMinimized ? SW_MINIMIZE : v == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+}
+
+void TCustomForm::PlaceOnFirstShow() {
+    if (placed_) return;
+    placed_ = true;
+    RECT area;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    TCustomForm* center = nullptr;
+    if (position_ == poMainFormCenter && Application) center = Application->MainForm();
+    if (position_ == poOwnerFormCenter) center = dynamic_cast<TCustomForm*>(Owner());
+    if (center == this) center = nullptr;
+    if (center && center->HandleOrNull() && IsWindowVisible(center->HandleOrNull())) {
+        RECT r;
+        GetWindowRect(center->HandleOrNull(), &r);
+        area = r;
+    } else if (position_ != poScreenCenter && position_ != poMainFormCenter && position_ != poOwnerFormCenter) {
+        return;
+    }
+    int x = area.left + ((area.right - area.left) - Width()) / 2;
+    int y = area.top + ((area.bottom - area.top) - Height()) / 2;
+    SetBounds(std::max(0, x), std::max(0, y), Width(), Height());
+}
+
+void TCustomForm::SetVisible(bool v) {
+    if (!v) {
+        const bool was = HandleOrNull() && IsWindowVisible(HandleOrNull());
+        TWinControl::SetVisible(false);
+        if (was && OnHide) OnHide(this);
+        return;
+    }
+    HWND h = Handle();
+    PlaceOnFirstShow();
+    const bool was = IsWindowVisible(h) != FALSE;
+    TWinControl::SetVisible(true);
+    if (!was) {
+        ShowWindow(h, IsIconic(h) ? SW_RESTORE : SW_SHOW);
+        if (OnShow) OnShow(this);
+    }
+}
+
+void TCustomForm::BringToFront() {
+    if (!HandleOrNull()) return;
+    SetForegroundWindow(HandleOrNull());
+    BringWindowToTop(HandleOrNull());
+}
+
+void TCustomForm::SetActiveControl(TControl* c) { activeControl_ = c; }
+
+void TCustomForm::Close() {
+    if (inModal_) {
+        if (modalResult_ == mrNone) modalResult_ = mrCancel;
+        if (HandleOrNull()) PostMessageA(HandleOrNull(), WM_NULL, 0, 0);
+        return;
+    }
+    if (OnCloseQuery) {
+        bool can = true;
+        OnCloseQuery(this, can);
+        if (!can) return;
+    }
+    TCloseAction action = caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == caNone) return;
+    if (Application && Application->MainForm() == this) {
+        Hide();
+        Application->Terminate();
+        return;
+    }
+    switch (action) {
+        case caHide: Hide(); break;
+        case caMinimize: SetWindowState(wsMinimized); break;
+        case caFree: Release(); break;
+        default: break;
+    }
+}
+
+void TCustomForm::Release() {
+    if (HandleOrNull())
+        PostMessageA(HandleOrNull(), WM_QC_RELEASE, 0, 0);
+    else
+        delete this;
+}
+
+TModalResult TCustomForm::ShowModal() {
+    if (ShowModalHook) return ShowModalHook(this);
+    modalResult_ = mrNone;
+    inModal_ = true;
+    HWND self = Handle();
+    // Every other window of the thread waits while the form is shown.
+    struct Waiting {
+        HWND self;
+        std::vector<HWND> windows;
+    } waiting{self, {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* w = reinterpret_cast<Waiting*>(lp);
+            if (h != w->self && IsWindowVisible(h) && IsWindowEnabled(h)) w->windows.push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&waiting));
+    std::vector<HWND>& disabled = waiting.windows;
+    for (HWND h : disabled) EnableWindow(h, FALSE);
+    Show();
+    SetForegroundWindow(self);
+    MSG msg;
+    while (modalResult_ == mrNone) {
+        if (!IsWindow(self) || !IsWindowVisible(self)) {
+            modalResult_ = mrCancel;
+            break;
+        }
+        BOOL r = GetMessageA(&msg, nullptr, 0, 0);
+        if (r <= 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            if (modalResult_ == mrNone) modalResult_ = mrCancel;
+            break;
+        }
+        DispatchOneMessage(msg);
+    }
+    for (HWND h : disabled)
+        if (IsWindow(h)) EnableWindow(h, TRUE);
+    Hide();
+    inModal_ = false;
+    return modalResult_;
+}
+
+void TCustomForm::Dispatch(TMessage& m) {
+    switch (m.Msg) {
+        case WM_CLOSE:
+            Close();
+            m.Result = 0;
+            return;
+        case WM_QC_RELEASE:
+            delete this;
+            return;
+        case WM_GETMINMAXINFO: {
+            auto* mm = reinterpret_cast<MINMAXINFO*>(m.LParam);
+            if (Constraints().MinWidth > 0) mm->ptMinTrackSize.x = Constraints().MinWidth;
+            if (Constraints().MinHeight > 0) mm->ptMinTrackSize.y = Constraints().MinHeight;
+            if (Constraints().MaxWidth > 0) mm->ptMaxTrackSize.x = Constraints().MaxWidth;
+            if (Constraints().MaxHeight > 0) mm->ptMaxTrackSize.y = Constraints().MaxHeight;
+            m.Result = 0;
+            return;
+        }
+        case WM_SIZE:
+            if (Application && Application->MainForm() == this) {
+                if (m.WParam == SIZE_MINIMIZED && Application->OnMinimize) Application->OnMinimize(Application);
+                if (m.WParam == SIZE_RESTORED && Application->OnRestore) Application->OnRestore(Application);
+            }
+            break;
+        case WM_ACTIVATE:
+            if (LOWORD(m.WParam) != WA_INACTIVE) {
+                if (OnActivate) OnActivate(this);
+            } else if (OnDeactivate) {
+                OnDeactivate(this);
+            }
+            break;
+        default:
+            break;
+    }
+    TWinControl::Dispatch(m);
+}
+
+// ---- TScrollBox ----
+
+TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) {
+    SetParentColor(true);
+}
+
+void TScrollBox::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.WinClassName = "TScrollBox";
+    p.Style |= WS_VSCROLL;
+    if (!BorderNone) p.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+TRect TScrollBox::AlignRect() {
+    TRect c = ClientRect();
+    return TRect{0, -vpos_, c.Width(), -vpos_ + std::max(c.Height(), vrange_)};
+}
+
+void TScrollBox::AlignControls() {
+    // The range is what the aligned children need, stacked, or the lowest other child.
+    int range = 0, lowest = 0;
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* c = Controls(i);
+        if (!c->Visible()) continue;
+        if (c->Align() == alTop || c->Align() == alBottom)
+            range += c->Height();
+        else if (c->Align() == alNone)
+            lowest = std::max(lowest, c->Top() + vpos_ + c->Height());
+    }
+    vrange_ = std::max(range, lowest);
+    UpdateScrollBar();
+    TWinControl::AlignControls();
+}
+
+void TScrollBox::UpdateScrollBar() {
+    const int page = ClientRect().Height();
+    int maxPos = std::max(0, vrange_ - page);
+    if (vpos_ > maxPos) vpos_ = maxPos;
+    if (!HandleOrNull()) return;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMin = 0;
+    si.nMax = vrange_ > page ? vrange_ - 1 : 0;
+    si.nPage = static_cast<UINT>(vrange_ > page ? page : 0);
+    si.nPos = vpos_;
+    SetScrollInfo(HandleOrNull(), SB_VERT, &si, TRUE);
+    ShowScrollBar(HandleOrNull(), SB_VERT, vrange_ > page);
+}
+
+void TScrollBox::SetVertScrollPosition(int v) {
+    const int maxPos = std::max(0, vrange_ - ClientRect().Height());
+    v = std::max(0, std::min(v, maxPos));
+    if (v == vpos_) return;
+    const int delta = v - vpos_;
+    vpos_ = v;
+    DisableAlign();
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* c = Controls(i);
+        if (c->Align() == alNone) c->SetBounds(c->Left(), c->Top() - delta, c->Width(), c->Height());
+    }
+    EnableAlign();
+    UpdateScrollBar();
+    Invalidate();
+}
+
+void TScrollBox::ScrollInView(TControl* c) {
+    if (!c) return;
+    const int page = ClientRect().Height();
+    if (c->Top() < 0)
+        SetVertScrollPosition(vpos_ + c->Top());
+    else if (c->Top() + c->Height() > page)
+        SetVertScrollPosition(vpos_ + c->Top() + c->Height() - page);
+}
+
+void TScrollBox::Dispatch(TMessage& m) {
+    if (m.Msg == WM_VSCROLL) {
+        const int page = ClientRect().Height();
+        int pos = vpos_;
+        switch (LOWORD(m.WParam)) {
+            case SB_LINEUP: pos -= 8; break;
+            case SB_LINEDOWN: pos += 8; break;
+            case SB_PAGEUP: pos -= page; break;
+            case SB_PAGEDOWN: pos += page; break;
+            case SB_TOP: pos = 0; break;
+            case SB_BOTTOM: pos = vrange_; break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION: {
+                SCROLLINFO si{};
+                si.cbSize = sizeof si;
+                si.fMask = SIF_TRACKPOS;
+                GetScrollInfo(HandleOrNull(), SB_VERT, &si);
+                pos = si.nTrackPos;
+                break;
+            }
+            default: break;
+        }
+        SetVertScrollPosition(pos);
+        m.Result = 0;
+        return;
+    }
+    TWinControl::Dispatch(m);
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication() : TComponent(nullptr) {
+    if (!Application) Application = this;
+}
+
+TApplication::~TApplication() {
+    if (hintWnd_) DestroyWindow(hintWnd_);
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_STANDARD_CLASSES |
+                                             ICC_PROGRESS_CLASS | ICC_ANIMATE_CLASS | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&icc);
+}
+
+std::string TApplication::ExeName() const {
+    char buf[MAX_PATH * 2];
+    DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+    return std::string(buf, n);
+}
+
+void TApplication::Run() {
+    if (ShowMainForm && mainForm_) mainForm_->Show();
+    MSG msg;
+    while (!terminated_) {
+        BOOL r = GetMessageA(&msg, nullptr, 0, 0);
+        if (r <= 0) break;
+        DispatchOneMessage(msg);
+    }
+    terminated_ = true;
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    PostQuitMessage(0);
+}
+
+bool TApplication::HandleOneMessage() {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (msg.message == WM_QUIT) {
+        terminated_ = true;
+        return false;
+    }
+    DispatchOneMessage(msg);
+    return true;
+}
+
+void TApplication::ProcessMessages() {
+    while (HandleOneMessage()) {
+    }
+}
+
+void TApplication::Minimize() {
+    if (mainForm_ && mainForm_->HandleOrNull()) ShowWindow(mainForm_->HandleOrNull(), SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+    if (mainForm_ && mainForm_->HandleOrNull() && IsIconic(mainForm_->HandleOrNull()))
+        ShowWindow(mainForm_->HandleOrNull(), SW_RESTORE);
+}
+
+void TApplication::RestoreTopMosts() {
+    if (mainForm_ && mainForm_->HandleOrNull() && mainForm_->FormStyle() == fsStayOnTop)
+        SetWindowPos(mainForm_->HandleOrNull(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TApplication::BringToFront() {
+    if (mainForm_) mainForm_->BringToFront();
+}
+
+void TApplication::ShowException(const Exception& e) {
+    HWND owner = mainForm_ ? mainForm_->HandleOrNull() : nullptr;
+    ShowMessageBox(owner, e.Message(), title_, MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::HandleException(const std::exception& e) {
+    const auto* ours = dynamic_cast<const Exception*>(&e);
+    Exception wrapped(ours ? ours->Message() : std::string(e.what()));
+    if (OnException)
+        OnException(this, wrapped);
+    else
+        ShowException(wrapped);
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
+    HWND owner = GetActiveWindow();
+    if (!owner && mainForm_) owner = mainForm_->HandleOrNull();
+    return ShowMessageBox(owner, text, caption, flags);
+}
+
+HWND TApplication::HintWindow() {
+    if (!hintWnd_) {
+        hintWnd_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+        if (!hintWnd_) return nullptr;
+        SendMessageA(hintWnd_, TTM_SETMAXTIPWIDTH, 0, 320);
+    }
+    SendMessageA(hintWnd_, TTM_SETDELAYTIME, TTDT_INITIAL, HintPause);
+    SendMessageA(hintWnd_, TTM_SETDELAYTIME, TTDT_AUTOPOP, HintHidePause);
+    SendMessageA(hintWnd_, TTM_SETTIPBKCOLOR, ColorToRGB(HintColor), 0);
+    return hintWnd_;
+}
+
+// ---- message boxes and the message loop ----
+
+int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags) {
+    if (MessageBoxHook) return MessageBoxHook(owner, text, caption, flags);
+    return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
+}
+
+void ShowMessage(const std::string& text) {
+    std::string title = Application ? Application->Title() : std::string();
+    HWND owner = GetActiveWindow();
+    ShowMessageBox(owner, text, title, MB_OK);
+}
+
+void DispatchOneMessage(MSG& msg) {
+    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE || msg.wParam == VK_TAB)) {
+        HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+        if (auto* form = dynamic_cast<TCustomForm*>(TControl::FromHandle(root))) {
+            if (msg.wParam == VK_TAB) {
+                if (IsDialogMessageA(root, &msg)) return;
+            } else {
+                // A multi-line edit keeps its Enter.
+                const bool wantsReturn = msg.wParam == VK_RETURN &&
+                                         (SendMessageA(msg.hwnd, WM_GETDLGCODE, 0, 0) & DLGC_WANTMESSAGE) &&
+                                         (GetWindowLongPtrA(msg.hwnd, GWL_STYLE) & ES_MULTILINE);
+                if (!wantsReturn) {
+                    std::vector<TControl*> stack{form};
+                    while (!stack.empty()) {
+                        TControl* c = stack.back();
+                        stack.pop_back();
+                        if (c != form && c->Showing() && c->Enabled() && c->HandleDialogKey(static_cast<WORD>(msg.wParam)))
+                            return;
+                        for (int i = 0; i < c->ControlCount(); ++i) stack.push_back(c->Controls(i));
+                    }
+                }
+            }
+        }
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+}

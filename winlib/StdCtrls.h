@@ -1,0 +1,282 @@
+// Standard controls: label, button, edit, memo, combo box, check box, radio button, list box, check list.
+#pragma once
+
+#include "Controls.h"
+#include "Forms.h"
+
+#include <string>
+#include <vector>
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
+// A text painted by the program: auto-sized, word-wrapped, aligned, transparent (the parent's colour
+// shows through), greyed when disabled. Clicks and mouse moves reach its events.
+class TLabel : public TWinControl {
+public:
+    explicit TLabel(TComponent* AOwner);
+    void SetCaption(const std::string& v) override;
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool v);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool v);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment v);
+    TTextLayout Layout() const { return layout_; }
+    void SetLayout(TTextLayout v);
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool v);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void Paint(HDC dc) override;
+    bool EraseBackground(HDC dc) override;
+    void FontChanged() override;
+    void EnabledChanged() override;
+    void Resize() override;
+
+private:
+    void AdjustSize();
+    bool autoSize_ = true;
+    bool wordWrap_ = false;
+    bool transparent_ = false;
+    TAlignment alignment_ = taLeftJustify;
+    TTextLayout layout_ = tlTop;
+};
+
+class TButtonControl : public TWinControl {
+public:
+    explicit TButtonControl(TComponent* AOwner);
+};
+
+class TButton : public TButtonControl {
+public:
+    explicit TButton(TComponent* AOwner);
+    TModalResult ModalResult = mrNone;  // a click sets the form's modal result
+    bool Default() const { return default_; }
+    void SetDefault(bool v);
+    bool Cancel = false;                // Escape clicks it
+    void Click() override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    bool CNCommand(WORD code) override;
+
+private:
+    bool default_ = false;
+};
+
+class TEdit : public TWinControl {
+public:
+    explicit TEdit(TComponent* AOwner);
+    // Setting the text from code runs OnChange when the text changes, and not otherwise.
+    void SetCaption(const std::string& v) override;
+    std::string Caption() const override;
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool v);
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int v);
+    int SelStart() const;
+    void SetSelStart(int v);
+    int SelLength() const;
+    void SetSelLength(int v);
+    void SelectAll();
+    bool BorderNone = false;
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void InitWnd() override;
+    bool CNCommand(WORD code) override;
+    HBRUSH CNCtlColor(HDC dc) override;
+
+private:
+    bool readOnly_ = false;
+    int maxLength_ = 0;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+class TMemo : public TWinControl {
+public:
+    explicit TMemo(TComponent* AOwner);
+    // The lines of the memo. Adding a line appends it at the end and scrolls it into view.
+    int LineCount() const;
+    std::string Line(int index) const;
+    void AddLine(const std::string& line);
+    void Clear();
+    // Appends text as it stands (it may start with a line break).
+    void AppendText(const std::string& text);
+    std::string Caption() const override;
+    void SetCaption(const std::string& v) override;
+    TScrollStyle ScrollBars = ssNone;
+    bool ReadOnly = false;
+    bool WordWrap = true;
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    bool CNCommand(WORD code) override;
+    HBRUSH CNCtlColor(HDC dc) override;
+};
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+using TDrawItemEvent =
+    std::function<void(TObject* Control, int Index, const TRect& Rect, UINT State, HDC Dc)>;
+
+class TComboBox : public TWinControl {
+public:
+    explicit TComboBox(TComponent* AOwner);
+    TComboBoxStyle Style() const { return style_; }
+    void SetStyle(TComboBoxStyle v);
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool v);
+    int ItemHeight = 13;
+    int DropDownCount = 8;
+
+    // Items.
+    int ItemCount() const;
+    std::string Item(int index) const;
+    int AddItem(const std::string& s);  // returns the index (sorted place when Sorted)
+    void InsertItem(int index, const std::string& s);
+    void DeleteItem(int index);
+    void ClearItems();
+    int IndexOfItem(const std::string& s) const;  // exact text
+    std::vector<std::string> Items() const;
+    void SetItems(const std::vector<std::string>& items);
+
+    int ItemIndex() const;
+    // Selecting an item from code does not run OnChange (as in the class library).
+    void SetItemIndex(int v);
+    // Text: the edit text (editable styles) or the selected item's text.
+    std::string Caption() const override;
+    // Setting the text from code runs OnChange when the text changes, and not otherwise.
+    void SetCaption(const std::string& v) override;
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnSelect;
+    TNotifyEvent OnDropDown;
+    TDrawItemEvent OnDrawItem;  // optional for csOwnerDrawFixed; the default drawing draws the text
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void InitWnd() override;
+    bool CNCommand(WORD code) override;
+    bool CNDrawItem(DRAWITEMSTRUCT* dis) override;
+    bool CNMeasureItem(MEASUREITEMSTRUCT* mis) override;
+    HBRUSH CNCtlColor(HDC dc) override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    TComboBoxStyle style_ = csDropDown;
+    bool sorted_ = false;
+    std::vector<std::string> pending_;  // items while there is no window
+    int pendingIndex_ = -1;
+    std::string lastText_;
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+class TCheckBox : public TButtonControl {
+public:
+    explicit TCheckBox(TComponent* AOwner);
+    bool Checked() const { return state_ == cbChecked; }
+    // Setting the state from code runs OnClick when the state changes, and not otherwise.
+    void SetChecked(bool v);
+    TCheckBoxState State() const { return state_; }
+    void SetState(TCheckBoxState v);
+    TAlignment Alignment = taRightJustify;  // the text's side
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void InitWnd() override;
+    bool CNCommand(WORD code) override;
+    HBRUSH CNCtlColor(HDC dc) override;
+
+private:
+    TCheckBoxState state_ = cbUnchecked;
+};
+
+class TRadioButton : public TButtonControl {
+public:
+    explicit TRadioButton(TComponent* AOwner);
+    bool Checked() const { return checked_; }
+    // Checking from code runs OnClick when the state changes and unchecks the siblings with the same parent.
+    void SetChecked(bool v);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void InitWnd() override;
+    bool CNCommand(WORD code) override;
+    HBRUSH CNCtlColor(HDC dc) override;
+
+private:
+    bool checked_ = false;
+};
+
+class TListBox : public TWinControl {
+public:
+    explicit TListBox(TComponent* AOwner);
+    bool MultiSelect() const { return multiSelect_; }
+    void SetMultiSelect(bool v);
+    bool ExtendedSelect = true;
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool v);
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int v);
+    int Columns() const { return columns_; }
+    void SetColumns(int v);
+    bool BorderNone = false;
+
+    int ItemCount() const;
+    std::string Item(int index) const;
+    void SetItem(int index, const std::string& s);
+    int AddItem(const std::string& s);
+    void InsertItem(int index, const std::string& s);
+    void DeleteItem(int index);
+    void ClearItems();
+    int IndexOfItem(const std::string& s) const;  // exact text
+    std::vector<std::string> Items() const;
+
+    // The focused entry (-1 when none).
+    int ItemIndex() const;
+    void SetItemIndex(int v);
+    bool Selected(int index) const;
+    void SetSelected(int index, bool v);
+    int SelCount() const;
+    void ClearSelection();
+    int TopIndex() const;
+    void SetTopIndex(int v);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void InitWnd() override;
+    bool CNCommand(WORD code) override;
+    HBRUSH CNCtlColor(HDC dc) override;
+
+    bool multiSelect_ = false;
+    bool sorted_ = false;
+    int itemHeight_ = 13;
+    int columns_ = 0;
+    std::vector<std::string> pending_;
+};
+
+// A list box whose entries carry check boxes. The user's toggles run OnClickCheck; setting a check from
+// code raises no event.
+class TCheckListBox : public TListBox {
+public:
+    explicit TCheckListBox(TComponent* AOwner);
+    bool Checked(int index) const;
+    void SetChecked(int index, bool v);
+    TNotifyEvent OnClickCheck;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    bool CNDrawItem(DRAWITEMSTRUCT* dis) override;
+    bool CNMeasureItem(MEASUREITEMSTRUCT* mis) override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    void ToggleAt(int index);
+};
