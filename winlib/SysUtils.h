@@ -141,7 +141,7 @@ std::string LocalePictureToFormat(const std::string& picture);
 //   yy / yyyy      year, two or four digits
 //   m / mm         month; mmm / mmmm its short / long name
 //   d / dd         day; ddd / dddd the day's short / long name; ddddd short date; dddddd long date
-//   h / hh         hour (0-23, or 1-12 when an am/pm specifier is present)
+//   h / hh         hour (0-23, or 1-12 when an am/pm marker is present)
 //   n / nn         minute       s / ss   second      z / zzz  millisecond
 //   am/pm  a/p  ampm   morning / afternoon marker (the last with the locale's texts)
 //   t / tt         short / long time format
