@@ -15,6 +15,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+struct FolderEntry;  // one entry of a folder listing (Walkutil.h)
 
 class TQuorCopyPasteWin : public TForm {
 public:
@@ -254,9 +257,11 @@ public:
     std::string LastErrorText();
 
     // ---- Operation walk (Mainfrm_walk.cpp) ----
-    void RunOperation(int op);
+    // 0 after the walk; -1 when a Copy or Cut had no destination folder and treated nothing.
+    int RunOperation(int op);
     void ProcessFolder(const std::string& src, const std::string& dst, int op);
-    void DeleteFolderTree(const std::string& folder);
+    // True when the folder and all it held are gone; what it refuses to touch is logged as an error.
+    bool DeleteFolderTree(const std::string& folder);
     void RemoveEmptySubfolders(const std::string& folder);
     void RemoveSourceFolders();
 
@@ -312,14 +317,68 @@ private:
     // Each feature file may add its own private helpers below, in its own group.
 
     // -- Mainfrm_layout.cpp --
+    void CreateOperationSection();
+    void CreateSourcesSection();
+    void CreateFiltersSection();
+    void CreateDestinationSection();
+    void CreateProgressSection();
+    void CreateSettingsSection();
+    void CreateButtonRow();
+    void CreateComponents();
+    void WireEvents();
     // -- Mainfrm_sections.cpp --
+    bool FChoosingOperation = false;  // rbCopyClick is at work (checking a button from code clicks it)
     // -- Mainfrm_sources.cpp --
     // -- Mainfrm_filters.cpp --
     // -- Mainfrm_search.cpp --
+    std::vector<std::string> FListedExts;  // the extension entries this search has listed, ascending
+    std::vector<int64_t> FListedTimes;     // the times it has listed (TimeKey), ascending
+    std::vector<std::wstring> FScanTrail;  // final paths of the folders the search is inside, outermost first
+    bool FScanLabelStale = false;          // an entry was met since the search last wrote ProgressLabel
+    void EndSearch();
+    void ScanFolderAt(const std::string& folder, const std::wstring& real);
+    void ScanSubfolder(const std::string& folder, const std::wstring& real, const FolderEntry& entry);
+    bool LeadsIntoScanTrail(const std::wstring& target) const;
+    void CountFile(const std::string& name, TDateTime time, int64_t size);
+    void WriteScanLabel();
     // -- Mainfrm_progress.cpp --
     // -- Mainfrm_onefile.cpp --
+    void TrashOneFile(const std::string& src);
+    void DeleteOneFile(const std::string& src);
+    void CrushOneFile(const std::string& src);
+    void CopyOneFile(const std::string& src, const std::string& dst, int64_t size, bool cut);
+    // The answer to an existing destination file (the remembered one, or the dialog's), carried out up
+    // to the copy: 1 means copy to `dst` (which Auto Rename may have changed), anything else means not.
+    int ResolveExistingFile(const std::string& src, std::string& dst, int64_t size);
+    std::string FlattenedDestination(const std::string& dst) const;
+    void AppendLog(const std::string& entry);
     // -- Mainfrm_walk.cpp --
+    std::wstring FDestReal;                // final path of the run's destination folder (Copy, Cut)
+    std::vector<std::wstring> FWalkTrail;  // final paths of the folders the walk is inside, outermost first
+    TDateTime FTimeFrom = 0, FTimeTo = 0;  // the time window of the filters, taken when a walk starts
+    void TakeTimeWindow();
+    void RunFileSource(const std::string& source, const std::string& dest, int op);
+    void RunFolderSource(const std::string& source, const std::string& dest, int op);
+    void WalkFolder(const std::string& src, const std::string& dst, int op, const std::wstring& real);
+    void WalkSubfolder(const std::string& src, const std::string& dst, int op, const std::wstring& real,
+                       const FolderEntry& entry);
+    void WalkFile(const std::string& src, const std::string& dst, int op, const std::wstring& real,
+                  const FolderEntry& entry);
+    bool PassesFilters(const std::string& name, TDateTime time, int64_t size);
+    void HandOnFile(const std::string& path, const std::string& dst, int64_t size, int op, const std::wstring& expected);
+    bool DestinationFileIsSafe(const std::string& dst);
+    bool LinkWouldLoop(const std::wstring& target) const;
+    int AskFolderQuestion(const std::string& folder);
+    void RemoveLinkOrLog(const std::string& link);
+    void WaitWhilePaused();
     // -- Mainfrm_run.cpp --
+    bool FRunActive = false;  // bbBeginClick is inside a run (from the window state for the run to its report)
+    void TurnOffRememberedAnswers();
+    void AddToHistory(TComboBox* box, const std::string& file);
+    int ChosenOperation() const;
+    void ShowRunControls(int op);
+    void WritePlan();
+    bool AskFreeSpace();
     // -- Mainfrm_trees.cpp --
     // -- Mainfrm_clipboard.cpp --
     // -- Mainfrm_settings.cpp --
@@ -328,5 +387,22 @@ private:
 
 extern TQuorCopyPasteWin* QuorCopyPasteWin;
 
+// Test seam (Mainfrm_construct.cpp): when set, the constructor takes its result as the first
+// command-line argument instead of reading the process's command line.
+extern std::function<std::string()> StartArgumentHook;
+
+// The windows of the two embedded browse dialogs and their tree views (Mainfrm_trees.cpp); none until
+// they exist. FormResize (Mainfrm_layout.cpp) fits them to their panels.
+extern HWND DestBrowseDialog, SourceBrowseDialog, DestTreeView, SourceTreeView;
+
 // True when the destination is the source or lies inside it (Mainfrm_run.cpp).
 bool IsSameOrSubPath(const std::string& source, const std::string& destination);
+
+// The progress routine of every file copy (Mainfrm_onefile.cpp): feeds FileProgressBar, lets "Pause"
+// and "Cancel" act during the copy, and answers stop or cancel for them.
+DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred,
+                                   LARGE_INTEGER streamSize, LARGE_INTEGER streamTransferred, DWORD stream,
+                                   DWORD reason, HANDLE source, HANDLE destination, LPVOID data);
+// Test seam (Mainfrm_onefile.cpp): when set, told of every crush write (the file, the offset from its
+// start, the length) just before it is made.
+extern std::function<void(const std::string& path, int64_t offset, DWORD length)> CrushWriteHook;

@@ -16,6 +16,8 @@ public:
     int Spacing = 4;
     int Margin = -1;  // -1: picture and caption centred together
 
+    void Dispatch(TMessage& Message) override;
+
 protected:
     void CreateParams(TCreateParams& params) override;
     bool CNDrawItem(DRAWITEMSTRUCT* dis) override;

@@ -51,6 +51,15 @@ public:
     TNotifyEvent OnStart;
     TNotifyEvent OnStop;
 
+    // The clip that is open (none before the window exists or when it could not be opened).
+    bool IsOpen() const { return open_; }
+    int FrameCount() const { return frameCount_; }
+    int FrameWidth() const { return frameWidth_; }
+    int FrameHeight() const { return frameHeight_; }
+    // Where a system animation is found: shell32's resource, or the program's own copy of one that
+    // this system lacks. False when neither exists.
+    static bool CommonAviResource(TCommonAVI v, HINSTANCE& inst, const char*& name);
+
 protected:
     void CreateParams(TCreateParams& params) override;
     void InitWnd() override;
@@ -61,6 +70,8 @@ private:
     TCommonAVI commonAVI_ = aviNone;
     std::string fileName_;
     bool active_ = false;
+    bool open_ = false;
+    int frameCount_ = 0, frameWidth_ = 0, frameHeight_ = 0;
 };
 
 enum TDTDateMode { dmComboBox, dmUpDown };
@@ -89,6 +100,7 @@ class TPageControl;
 class TTabSheet : public TWinControl {
 public:
     explicit TTabSheet(TComponent* AOwner);
+    ~TTabSheet() override;
     TPageControl* PageControl() const { return pageControl_; }
     void SetPageControl(TPageControl* pc);
     int PageIndex() const;
@@ -99,6 +111,7 @@ protected:
     void CreateParams(TCreateParams& params) override;
 
 private:
+    friend class TPageControl;
     TPageControl* pageControl_ = nullptr;
 };
 
@@ -113,6 +126,7 @@ using TDrawTabEvent =
 class TPageControl : public TWinControl {
 public:
     explicit TPageControl(TComponent* AOwner);
+    ~TPageControl() override;
     int PageCount() const { return static_cast<int>(pages_.size()); }
     TTabSheet* Pages(int index) const { return pages_[index]; }
     TTabSheet* ActivePage() const;

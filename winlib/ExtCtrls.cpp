@@ -248,9 +248,8 @@ bool TShape::EraseBackground(HDC dc) {
 void TShape::Paint(HDC dc) {
     const TRect c = ClientRect();
     const int pw = std::max(1, PenWidth);
-    // The pen is centred on the outline: keep all of it inside the control.
-    int x = pw / 2, y = pw / 2;
-    int w = c.Width() - pw + 1, h = c.Height() - pw + 1;
+    // An inside-frame pen: all of the outline lies within the control.
+    int x = 0, y = 0, w = c.Width(), h = c.Height();
     if (Shape == stSquare || Shape == stRoundSquare || Shape == stCircle) {
         const int side = std::min(w, h);
         x += (w - side) / 2;
@@ -337,24 +336,24 @@ void TSplitter::StartDrag(LPARAM lp) {
     dragging_ = true;
     dragStart_ = MousePos(lp);
     targetStart_ = TargetSize();
-    // The target may grow into the space that no other control on this axis takes, keeping MinSize
-    // pixels for the rest (the client-aligned control).
+    // The target may grow into the space of the client-aligned control, keeping MinSize pixels of it;
+    // without one, into the space that no control on this axis takes.
     TWinControl* p = Parent();
-    const TRect area = p->AlignRect();
-    int used = 0;
+    int free = -1, used = 0;
     for (int i = 0; i < p->ControlCount(); ++i) {
         TControl* c = p->Controls(i);
         if (!c->Visible()) continue;
+        if (c->Align() == alClient) free = Vertical() ? c->Height() : c->Width();
         if (Vertical() && (c->Align() == alTop || c->Align() == alBottom)) used += c->Height();
         if (!Vertical() && (c->Align() == alLeft || c->Align() == alRight)) used += c->Width();
     }
-    const int total = Vertical() ? area.Height() : area.Width();
+    if (free < 0) free = std::max(0, (Vertical() ? p->ClientHeight() : p->ClientWidth()) - used);
     const TSizeConstraints& k = target_->Constraints();
     minSize_ = std::max(MinSize, Vertical() ? k.MinHeight : k.MinWidth);
-    maxSize_ = std::max(targetStart_ + (total - used) - MinSize, minSize_);
+    maxSize_ = std::max(targetStart_ + free - MinSize, minSize_);
     const int kMax = Vertical() ? k.MaxHeight : k.MaxWidth;
     if (kMax > 0) maxSize_ = std::min(maxSize_, std::max(kMax, minSize_));
-    SetCapture(HandleOrNull());
+    if (GetCapture() != HandleOrNull()) SetCapture(HandleOrNull());
 }
 
 void TSplitter::DragTo(LPARAM lp) {
@@ -384,7 +383,7 @@ void TSplitter::Dispatch(TMessage& m) {
     switch (m.Msg) {
         case WM_SETCURSOR:
             if (Cursor() == crDefault && LOWORD(m.LParam) == HTCLIENT) {
-                SetCursor(LoadCursorA(nullptr, Vertical() ? IDC_SIZENS : IDC_SIZEWE));
+                ::SetCursor(LoadCursorA(nullptr, Vertical() ? IDC_SIZENS : IDC_SIZEWE));
                 m.Result = TRUE;
                 return;
             }
@@ -403,7 +402,8 @@ void TSplitter::Dispatch(TMessage& m) {
             }
             break;
         case WM_CAPTURECHANGED:
-            EndDrag();
+            // Capture taken again by this window (the system may report that too) keeps the drag.
+            if (reinterpret_cast<HWND>(m.LParam) != HandleOrNull()) EndDrag();
             break;
         default:
             break;

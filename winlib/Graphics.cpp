@@ -101,6 +101,18 @@ bool TBitmap::LoadFromResourceID(HINSTANCE inst, int id) {
 
 COLORREF TBitmap::TransparentColor() const {
     if (!handle_) return 0;
+    // A DIB section is read in place, which also works while it is selected into a device context for
+    // drawing (a bitmap can be selected into one DC at a time, so the selection below would fail).
+    DIBSECTION ds{};
+    if (GetObjectA(handle_, sizeof ds, &ds) == sizeof ds && ds.dsBm.bmBits && ds.dsBmih.biCompression == BI_RGB &&
+        (ds.dsBm.bmBitsPixel == 24 || ds.dsBm.bmBitsPixel == 32) && height_ > 0) {
+        GdiFlush();
+        const auto* bits = static_cast<const BYTE*>(ds.dsBm.bmBits);
+        // Bottom-up lines (a positive height) start with the bottom line.
+        const BYTE* bottom =
+            ds.dsBmih.biHeight > 0 ? bits : bits + static_cast<size_t>(height_ - 1) * ds.dsBm.bmWidthBytes;
+        return RGB(bottom[2], bottom[1], bottom[0]);
+    }
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, handle_);
     COLORREF c = GetPixel(dc, 0, height_ - 1);
@@ -115,10 +127,12 @@ void TBitmap::Draw(HDC dc, int x, int y, bool transparent, bool stretch, int w, 
         w = width_;
         h = height_;
     }
+    // Read before the bitmap is selected below: a bitmap can be selected into one DC at a time.
+    const COLORREF key = transparent ? TransparentColor() : 0;
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, handle_);
     if (transparent)
-        TransparentBlt(dc, x, y, w, h, mem, 0, 0, width_, height_, TransparentColor());
+        TransparentBlt(dc, x, y, w, h, mem, 0, 0, width_, height_, key);
     else if (stretch)
         StretchBlt(dc, x, y, w, h, mem, 0, 0, width_, height_, SRCCOPY);
     else

@@ -26,6 +26,13 @@ public:
     void SetLayout(TTextLayout v);
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool v);
+    // An '&' marks the next character as the accelerator (underlined); "&&" shows one '&'.
+    bool ShowAccelChar() const { return showAccelChar_; }
+    void SetShowAccelChar(bool v);
+
+    // The size the text needs with the current font: one line per line break (a final line break
+    // counts as a line of its own), wrapped at `width` when WordWrap is on.
+    TPoint TextExtent(int width) const;
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -37,9 +44,12 @@ protected:
 
 private:
     void AdjustSize();
+    UINT DrawFlags() const;
     bool autoSize_ = true;
     bool wordWrap_ = false;
     bool transparent_ = false;
+    bool showAccelChar_ = true;
+    bool adjusting_ = false;
     TAlignment alignment_ = taLeftJustify;
     TTextLayout layout_ = tlTop;
 };
@@ -57,6 +67,9 @@ public:
     void SetDefault(bool v);
     bool Cancel = false;                // Escape clicks it
     void Click() override;
+    // Enter clicks the focused button, or the default button when no button has the focus; Escape
+    // clicks the cancel button.
+    bool HandleDialogKey(WORD key) override;
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -93,6 +106,7 @@ protected:
 private:
     bool readOnly_ = false;
     int maxLength_ = 0;
+    bool settingText_ = false;  // the window's own change notice for a text set from code is ignored
 };
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -100,24 +114,40 @@ enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 class TMemo : public TWinControl {
 public:
     explicit TMemo(TComponent* AOwner);
-    // The lines of the memo. Adding a line appends it at the end and scrolls it into view.
+    // The lines of the memo, as its line breaks (CR LF) divide the text; a final line break ends the
+    // last line and starts no new one. Wrapping on the screen does not count.
     int LineCount() const;
     std::string Line(int index) const;
+    // Adding a line appends it at the end and scrolls it into view: "line" CR LF after a text that
+    // is empty or ends with a line break, otherwise CR LF "line".
     void AddLine(const std::string& line);
     void Clear();
     // Appends text as it stands (it may start with a line break).
     void AppendText(const std::string& text);
+    // Reads of the text see every line added; the window shows them within a tenth of a second.
     std::string Caption() const override;
+    // Setting the text from code runs OnChange when the text changes, and not otherwise.
     void SetCaption(const std::string& v) override;
     TScrollStyle ScrollBars = ssNone;
     bool ReadOnly = false;
     bool WordWrap = true;
     TNotifyEvent OnChange;
 
+    void Dispatch(TMessage& Message) override;
+
 protected:
     void CreateParams(TCreateParams& params) override;
+    void InitWnd() override;
     bool CNCommand(WORD code) override;
     HBRUSH CNCtlColor(HDC dc) override;
+
+private:
+    void EndOfText(int& length, int& lastLineLength) const;
+    void Append(const std::string& text);
+    // Puts the added text that waits into the window.
+    void FlushAppends() const;
+    mutable bool settingText_ = false;
+    mutable std::string pendingAppend_;  // added, not yet in the window
 };
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
@@ -128,6 +158,7 @@ using TDrawItemEvent =
 class TComboBox : public TWinControl {
 public:
     explicit TComboBox(TComponent* AOwner);
+    ~TComboBox() override;
     TComboBoxStyle Style() const { return style_; }
     void SetStyle(TComboBoxStyle v);
     bool Sorted() const { return sorted_; }
@@ -141,8 +172,10 @@ public:
     int AddItem(const std::string& s);  // returns the index (sorted place when Sorted)
     void InsertItem(int index, const std::string& s);
     void DeleteItem(int index);
-    void ClearItems();
-    int IndexOfItem(const std::string& s) const;  // exact text
+    void ClearItems();  // the text of an editable combo box stays
+    // The first item whose whole text equals s, letter case ignored (the system's exact-string
+    // search); -1 when there is none.
+    int IndexOfItem(const std::string& s) const;
     std::vector<std::string> Items() const;
     void SetItems(const std::vector<std::string>& items);
 
@@ -151,13 +184,21 @@ public:
     void SetItemIndex(int v);
     // Text: the edit text (editable styles) or the selected item's text.
     std::string Caption() const override;
-    // Setting the text from code runs OnChange when the text changes, and not otherwise.
+    // Setting the text from code runs OnChange when the text changes, and not otherwise. The list-only
+    // styles select the item of that text (none for the empty text); a text that is no item changes
+    // nothing there.
     void SetCaption(const std::string& v) override;
 
+    // The user's edits run OnChange; choosing an item runs OnClick, then OnSelect when it is set and
+    // OnChange otherwise, with the text already that of the chosen item.
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;
     TNotifyEvent OnDropDown;
     TDrawItemEvent OnDrawItem;  // optional for csOwnerDrawFixed; the default drawing draws the text
+
+    void DefaultHandler(TMessage& Message) override;
+    // Height is the closed box's; the list opens to DropDownCount items below it.
+    void SetBounds(int left, int top, int width, int height) override;
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -169,11 +210,26 @@ protected:
     void Dispatch(TMessage& Message) override;
 
 private:
+    friend LRESULT CALLBACK ComboEditWindowProc(HWND, UINT, WPARAM, LPARAM);
+    bool Editable() const { return style_ == csDropDown || style_ == csSimple; }
+    bool OwnerDraw() const { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
+    void Change();
+    void SaveItems();
+    void Recreate();
+    void SetEditText(const std::string& v);
+    void ApplyDropDownHeight();
+    LRESULT EditMessage(UINT msg, WPARAM wp, LPARAM lp);
+
     TComboBoxStyle style_ = csDropDown;
     bool sorted_ = false;
     std::vector<std::string> pending_;  // items while there is no window
     int pendingIndex_ = -1;
     std::string lastText_;
+    bool settingText_ = false;
+    bool applyingDropDown_ = false;
+    HWND editWnd_ = nullptr;       // the edit inside an editable combo box
+    WNDPROC editProc_ = nullptr;   // its own procedure
+    TMessage* routed_ = nullptr;   // a key message of the edit on its way through the combo box
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
@@ -236,10 +292,13 @@ public:
     void InsertItem(int index, const std::string& s);
     void DeleteItem(int index);
     void ClearItems();
-    int IndexOfItem(const std::string& s) const;  // exact text
+    // The first item whose whole text equals s, letter case ignored (the system's exact-string
+    // search); -1 when there is none.
+    int IndexOfItem(const std::string& s) const;
     std::vector<std::string> Items() const;
 
-    // The focused entry (-1 when none).
+    // The focused entry (-1 when none). With multiple selection it is the caret, which need not be
+    // selected; setting it moves the caret only.
     int ItemIndex() const;
     void SetItemIndex(int v);
     bool Selected(int index) const;
@@ -249,21 +308,42 @@ public:
     int TopIndex() const;
     void SetTopIndex(int v);
 
+    void Dispatch(TMessage& Message) override;
+
 protected:
     void CreateParams(TCreateParams& params) override;
     void InitWnd() override;
     bool CNCommand(WORD code) override;
     HBRUSH CNCtlColor(HDC dc) override;
+    void Resize() override;
+    void FontChanged() override;
+
+    // A value kept with each item (it moves with the item when the list sorts).
+    LPARAM ItemData(int index) const;
+    void SetItemData(int index, LPARAM v);
+    void InvalidateItem(int index);
 
     bool multiSelect_ = false;
     bool sorted_ = false;
     int itemHeight_ = 13;
     int columns_ = 0;
     std::vector<std::string> pending_;
+    // Beside pending_, while there is no window: each item's value and selection, and the focus.
+    std::vector<LPARAM> pendingData_;
+    std::vector<char> pendingSel_;
+    int pendingIndex_ = -1;
+
+private:
+    int PendingInsert(int index, const std::string& s);
+    void PendingErase(int index);
+    void SaveItems();
+    void Recreate();
+    void UpdateColumnWidth();
+    void ApplyItemHeight();
 };
 
 // A list box whose entries carry check boxes. The user's toggles run OnClickCheck; setting a check from
-// code raises no event.
+// code raises no event. A click on an entry's box or the space bar on the focused entry toggles it.
 class TCheckListBox : public TListBox {
 public:
     explicit TCheckListBox(TComponent* AOwner);
@@ -271,11 +351,12 @@ public:
     void SetChecked(int index, bool v);
     TNotifyEvent OnClickCheck;
 
+    void Dispatch(TMessage& Message) override;
+
 protected:
     void CreateParams(TCreateParams& params) override;
     bool CNDrawItem(DRAWITEMSTRUCT* dis) override;
     bool CNMeasureItem(MEASUREITEMSTRUCT* mis) override;
-    void Dispatch(TMessage& Message) override;
 
 private:
     void ToggleAt(int index);

@@ -5,6 +5,9 @@
 #include "Classes.h"
 #include "Menus.h"
 
+#include <shellapi.h>
+
+#include <functional>
 #include <string>
 
 class TImageList;
@@ -14,7 +17,9 @@ public:
     explicit TTrayIcon(TComponent* AOwner);
     ~TTrayIcon() override;
     bool Visible() const { return visible_; }
-    void SetVisible(bool v);  // throws Exception when the system refuses the icon
+    // Showing adds the icon each time it is asked, so it comes back when the system has lost it; it
+    // throws Exception when the system refuses the icon (one already shown is refused too).
+    void SetVisible(bool v);
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& v);
     TImageList* Icons = nullptr;
@@ -31,13 +36,27 @@ public:
 
     // The callback window (for tests: messages that the system would send).
     HWND CallbackWindow() const { return wnd_; }
+    // The message that the system sends to the callback window; its LPARAM is the mouse message.
+    static constexpr UINT CallbackMessage = WM_APP + 0x151;
+
+    // Test seam: when set, it is called instead of Shell_NotifyIconA with the same arguments.
+    static std::function<BOOL(DWORD action, NOTIFYICONDATAA* data)> NotifyHook;
 
 private:
     friend LRESULT CALLBACK TrayWindowProc(HWND, UINT, WPARAM, LPARAM);
     void HandleCallback(LPARAM lp);
     void UpdateIcon(DWORD action);
+    bool Notify(DWORD action);
+    void ShowPopupMenu(POINT pt);
+    void HookApplication();
+    void UnhookApplication();
+    void HideMainFormButton();
     bool visible_ = false;
     std::string hint_;
     HWND wnd_ = nullptr;
     HICON icon_ = nullptr;
+    bool iconOwned_ = false;
+    bool hooked_ = false;
+    TNotifyEvent prevMinimize_;
+    TNotifyEvent prevRestore_;
 };

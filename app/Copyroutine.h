@@ -1,0 +1,45 @@
+// The program's file copy: the kernel's CopyFileExA contract, with a progress routine that is really
+// called, a cancel and a stop that act between chunks, and a restart after a stop.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// Size of one read and one write. Under Wine 64 KiB chunks are about 1.7 times slower than 1 MiB,
+// and 128 KiB to 4 MiB are alike; one buffer of this size is kept per thread and reused.
+constexpr DWORD kCopyChunkSize = 1024 * 1024;
+
+// Copies the file `src` to `dst` as CopyFileExA does, on the calling thread.
+//
+// - `routine` (may be null) is called once before the first byte with CALLBACK_STREAM_SWITCH and
+//   then after every chunk with CALLBACK_CHUNK_FINISHED, each time with the total size and the bytes
+//   copied so far (stream 1, the same values for the stream), the two open handles and `data`.
+//   PROGRESS_CONTINUE goes on; PROGRESS_QUIET goes on without further calls; PROGRESS_CANCEL ends
+//   the call with failure and removes the partial destination; PROGRESS_STOP ends it with failure
+//   and keeps what was written. `*cancel` (when given) set to TRUE acts as PROGRESS_CANCEL at the
+//   next chunk. Both failures set ERROR_REQUEST_ABORTED.
+// - With COPY_FILE_RESTARTABLE a stopped copy is resumed by a later call with the same two paths in
+//   the same process, at the byte where it stopped, when it can be proven to be the same copy: the
+//   source is the same file (volume and file index) with the same size and last-write time, and the
+//   destination is the same file with the same last-write time and exactly the bytes written. What
+//   was stopped is kept in memory only, so no restart data is ever left beside the files; anything
+//   else starts the copy afresh.
+// - An existing destination is replaced unless COPY_FILE_FAIL_IF_EXISTS is given (then
+//   ERROR_FILE_EXISTS). A read-only destination is refused with ERROR_ACCESS_DENIED, as the kernel
+//   does (also where the file system would let its data be written).
+// - The destination gets the source's last-write time and attributes. Sizes are 64-bit. A sparse
+//   source (fewer bytes on disk than its length) gives a sparse copy: its chunks of zeros are
+//   skipped over rather than written; the bytes read back are the same.
+// - The source is opened shared for reading only: a copy onto the same file, under any spelling,
+//   fails with ERROR_SHARING_VIOLATION and leaves the file untouched; so does a source that another
+//   handle holds without sharing.
+// - Every failure sets the thread's last error (a full disk gives ERROR_DISK_FULL) and removes the
+//   destination that this call created or truncated; a destination that could not be opened is
+//   never touched.
+BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data,
+                          LPBOOL cancel, DWORD flags);
+
+// Test seam: the `nthWrite`-th write of file data from now on (1 = the next one) fails with `error`
+// instead of writing, once. 0 switches it off.
+void SetCopyWriteFailure(unsigned nthWrite, DWORD error);

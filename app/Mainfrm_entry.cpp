@@ -1,0 +1,60 @@
+// The main window's message map and the receiver of the single-instance hand-over.
+#include "Mainfrm.h"
+
+#include <string>
+
+namespace {
+
+// The word a start without an argument sends: show the window, change nothing.
+const char kShowWord[] = "showquorcopywin";
+// Only our own sender's messages are taken: its data identifier, and no more text than a path
+// (or a word) can sensibly be.
+constexpr ULONG_PTR kHandOverId = 12;
+constexpr DWORD kHandOverMaxBytes = 32767;
+
+void PlaceTopMost(HWND window) {
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+}  // namespace
+
+void TQuorCopyPasteWin::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+        case WM_COPYDATA: WMCopyData(Message); return;
+        case WM_DROPFILES: WMDropFiles(Message); return;
+        default: TForm::Dispatch(Message); return;
+    }
+}
+
+void TQuorCopyPasteWin::WMCopyData(TMessage& Message) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(Message.LParam);
+    if (!data || data->dwData != kHandOverId || data->cbData > kHandOverMaxBytes ||
+        (data->cbData > 0 && !data->lpData))
+        return;  // not a hand-over of ours: left alone
+
+    try {
+        TrayIcon1->SetVisible(true);
+    } catch (const std::exception&) {
+        // The icon is a convenience; the hand-over goes on without it.
+    }
+
+    // The sender's memory is valid only during this message: copy exactly cbData bytes.
+    const std::string text(static_cast<const char*>(data->lpData), data->cbData);
+
+    // A run takes no new sources: the text is dropped and only the window comes forward.
+    if (text != kShowWord && !bbPause->Visible()) {
+        const int index = AddSource(text);
+        if (Application) Application->BringToFront();
+        if (index < 0)
+            pExists->SetVisible(true);
+        else
+            BitBtn1Click(BitBtn1);
+    }
+
+    HWND self = Handle();
+    PlaceTopMost(self);
+    SetForegroundWindow(self);
+    BringWindowToTop(self);
+    Show();
+    PlaceTopMost(self);
+}

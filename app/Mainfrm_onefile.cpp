@@ -1,0 +1,310 @@
+// One file of a run: Move to trash, Delete, Crush, Copy or Cut, with the file-exists question, the
+// counters, the failure sentences of the log and the file's own progress.
+#include "Mainfrm.h"
+
+#include "Copyroutine.h"
+#include "Existsform.h"
+#include "Filetests.h"
+#include "Stampname.h"
+
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#include <climits>
+#include <cstring>
+
+std::function<void(const std::string& path, int64_t offset, DWORD length)> CrushWriteHook;
+
+namespace {
+
+enum { opCopy = 0, opCut = 1, opTrash = 2, opDelete = 3, opCrush = 4 };
+
+constexpr DWORD kArchiveOnly = FILE_ATTRIBUTE_ARCHIVE;
+constexpr int kCrushBlock = 256;
+constexpr int kLastCrushName = 99998;
+constexpr size_t kRecycleRequestSize = 256;  // the path and two closing zero bytes
+// The progress routine lets the window handle its messages at most this often: often enough for
+// "Pause" and "Cancel" to act at once, rarely enough to cost nothing next to the copy.
+constexpr DWORD kPumpIntervalMs = 30;
+
+// Sets a bar to `value` of `total`. The bar holds signed 32-bit values: totals of 2 GiB and more are
+// shown scaled down by the smallest power of two that brings them into range.
+void ShowOnBar(TProgressBar* bar, int64_t total, int64_t value)
+{
+    if (total < 0) total = 0;
+    if (value < 0) value = 0;
+    if (value > total) value = total;
+    int shift = 0;
+    while ((total >> shift) > INT_MAX) ++shift;
+    const int max = static_cast<int>(total >> shift);
+    const int position = static_cast<int>(value >> shift);
+    if (bar->Max() != max) bar->SetMax(max);
+    if (bar->Position() != position) bar->SetPosition(position);
+}
+
+// Undoes a copy that "Pause" stopped and "Cancel" then ended: the copy is taken up again and cancelled
+// at once, which removes the partial destination as a cancel during the copy does, and forgets the
+// point it would have resumed from.
+DWORD CALLBACK CancelAtOnce(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
+                            HANDLE, LPVOID)
+{
+    return PROGRESS_CANCEL;
+}
+
+// Milliseconds since the run started, on the 32-bit clock (a wrap of the tick counter is harmless);
+// 0 is taken as 1.
+int64_t ElapsedSince(uint64_t startTick)
+{
+    const DWORD elapsed = timeGetTime() - static_cast<DWORD>(startTick);
+    return elapsed == 0 ? 1 : static_cast<int64_t>(elapsed);
+}
+
+}  // namespace
+
+DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred, LARGE_INTEGER,
+                                   LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID)
+{
+    static DWORD lastPump = 0;
+    TQuorCopyPasteWin* win = QuorCopyPasteWin;
+    if (win == nullptr) return PROGRESS_CANCEL;
+    ShowOnBar(win->FileProgressBar, totalSize.QuadPart, totalTransferred.QuadPart);
+    if (GetTickCount() - lastPump >= kPumpIntervalMs) {
+        if (Application) Application->ProcessMessages();
+        lastPump = GetTickCount();
+        win = QuorCopyPasteWin;  // the handlers that ran may have closed the window
+        if (win == nullptr) return PROGRESS_CANCEL;
+    }
+    if (win->FAbort) return PROGRESS_CANCEL;
+    if (win->FPaused) return PROGRESS_STOP;
+    return PROGRESS_CONTINUE;
+}
+
+std::string TQuorCopyPasteWin::MakeStampedName(const std::string& path, const std::string& tag)
+{
+    return ::MakeStampedName(path, tag, Now());
+}
+
+std::string TQuorCopyPasteWin::LastErrorText() { return ::LastErrorText(); }
+
+void TQuorCopyPasteWin::AppendLog(const std::string& entry) { Memo1->AddLine(entry); }
+
+void TQuorCopyPasteWin::ProcessOneFile(const std::string& src, const std::string& dst, int64_t size, int op)
+{
+    switch (op) {
+        case opCopy: CopyOneFile(src, dst, size, false); break;
+        case opCut: CopyOneFile(src, dst, size, true); break;
+        case opTrash: TrashOneFile(src); break;
+        case opDelete: DeleteOneFile(src); break;
+        case opCrush: CrushOneFile(src); break;
+        default: break;
+    }
+}
+
+void TQuorCopyPasteWin::TrashOneFile(const std::string& src)
+{
+    FileProgressLabel->SetCaption("Removing " + src);
+    DWORD error = ERROR_FILENAME_EXCED_RANGE;  // a path the request cannot hold is not sent
+    bool removed = false;
+    if (src.size() <= kRecycleRequestSize - 2) {
+        char request[kRecycleRequestSize] = {};
+        std::memcpy(request, src.data(), src.size());
+        SHFILEOPSTRUCTA operation{};
+        operation.hwnd = Handle();
+        operation.wFunc = FO_DELETE;
+        operation.pFrom = request;
+        // FOF_WANTNUKEWARNING: a file that the recycle bin cannot take is not deleted for good unasked.
+        operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_WANTNUKEWARNING;
+        const int result = SHFileOperationA(&operation);
+        error = GetLastError();
+        removed = result == 0 && !operation.fAnyOperationsAborted;
+        if (!removed && result == 0) error = ERROR_CANCELLED;
+    }
+    if (removed) {
+        ++FDoneFiles;
+        return;
+    }
+    AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to move file " + src + " to trash!");
+    ++FErrorFiles;
+}
+
+void TQuorCopyPasteWin::DeleteOneFile(const std::string& src)
+{
+    FileProgressLabel->SetCaption("Deleting " + src);
+    SetFileAttributesA(src.c_str(), kArchiveOnly);
+    if (DeleteFileA(src.c_str())) {
+        ++FDoneFiles;
+        return;
+    }
+    AppendLog("\r\nBecause " + LastErrorText() + " So failed to delete file " + src + "!");
+    ++FErrorFiles;
+}
+
+void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath)
+{
+    FileProgressLabel->SetCaption("Crushing " + firstPath);
+    FileProgressBar->SetMax(0);
+    FileProgressBar->SetPosition(0);
+    SetFileAttributesA(firstPath.c_str(), kArchiveOnly);
+
+    // A numeric name in the same folder hides the original name before the data goes.
+    std::string path = firstPath;
+    const std::string folder = ExtractFilePath(firstPath);
+    int number = 0;
+    while (number < kLastCrushName && FileExists(folder + std::to_string(number))) ++number;
+    const std::string numbered = folder + std::to_string(number);
+    if (MoveFileA(firstPath.c_str(), numbered.c_str())) path = numbered;
+
+    // Overwritten backwards, one block a write: the last 256 bytes first, the piece at offset 0 last.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        LARGE_INTEGER end{};
+        int64_t size = 0;
+        if (SetFilePointerEx(file, LARGE_INTEGER{}, &end, FILE_END)) size = end.QuadPart;
+        const int64_t blocks = size / kCrushBlock;
+        ShowOnBar(FileProgressBar, blocks, 0);
+        char block[kCrushBlock];
+        std::memset(block, 0xFF, sizeof block);
+        int64_t remaining = size;
+        int64_t written = 0;
+        while (remaining > 0) {
+            DWORD piece;
+            if (remaining - kCrushBlock > 0) {
+                remaining -= kCrushBlock;
+                piece = kCrushBlock;
+            } else {
+                piece = static_cast<DWORD>(remaining);
+                remaining = 0;
+            }
+            if (CrushWriteHook) CrushWriteHook(path, remaining, piece);
+            LARGE_INTEGER offset;
+            offset.QuadPart = remaining;
+            DWORD done = 0;
+            if (SetFilePointerEx(file, offset, nullptr, FILE_BEGIN)) WriteFile(file, block, piece, &done, nullptr);
+            ShowOnBar(FileProgressBar, blocks, ++written);
+        }
+        CloseHandle(file);
+    }
+
+    if (DeleteFileA(path.c_str())) {
+        ++FDoneFiles;
+        return;
+    }
+    const std::string text = LastErrorText();
+    if (FileExists(firstPath)) DeleteFileA(firstPath.c_str());
+    AppendLog("\r\nBecause " + text + " So failed to delete file " + firstPath + "!");
+    ++FErrorFiles;
+}
+
+std::string TQuorCopyPasteWin::FlattenedDestination(const std::string& dst) const
+{
+    // Everything below the run's destination folder becomes one name: "\" turns into "_".
+    std::string root = FDestPath;
+    while (!root.empty() && root.back() == '\\') root.pop_back();
+    if (root.empty()) return dst;
+    root += '\\';
+    if (dst.size() <= root.size() || !AnsiSameText(dst.substr(0, root.size()), root)) return dst;
+    std::string rest = dst.substr(root.size());
+    const std::string::size_type first = rest.find_first_not_of('\\');
+    rest = first == std::string::npos ? std::string() : rest.substr(first);
+    for (char& c : rest)
+        if (c == '\\') c = '_';
+    return root + rest;
+}
+
+int TQuorCopyPasteWin::ResolveExistingFile(const std::string& src, std::string& dst, int64_t size)
+{
+    const int64_t dstSize = ::GetFileSize64(dst);
+    const TDateTime srcTime = ::GetFileModTime(src);
+    const TDateTime dstTime = ::GetFileModTime(dst);
+
+    TFileExistsForm* dialog = FileExistsForm;
+    if (dialog == nullptr) return AnswerSkip;
+    int action;
+    if (dialog->cbSameSelection->Checked()) {
+        action = dialog->cbSameSelection->Tag;
+    } else {
+        const char* format = "yyyy-mm-dd hh:nn:ss";
+        dialog->FileLabel->SetCaption(dst);
+        dialog->CompInfoLabel->SetCaption("Source size: " + IntToStr(size) + "B  Destination size: " +
+                                          IntToStr(dstSize) + "B\nSource modification time: " +
+                                          FormatDateTime(format, srcTime) + "   Destination modification time: " +
+                                          FormatDateTime(format, dstTime));
+        action = dialog->ShowModal();
+    }
+
+    if (action == AnswerUpdate && (dstTime < srcTime || (dstTime == srcTime && dstSize != size)))
+        action = AnswerOverwrite;
+
+    if (action == AnswerOverwrite) {
+        // The same file under another spelling is not deleted: the copy onto it then fails.
+        if (!AnsiSameText(dst, src)) {
+            SetFileAttributesA(dst.c_str(), kArchiveOnly);
+            DeleteFileA(dst.c_str());
+        }
+    } else if (action == AnswerAutoRename) {
+        if (dialog->RenameNewFile1->Checked) {
+            dst = MakeStampedName(dst, "_Copied_At_");
+            action = AnswerOverwrite;
+        } else {
+            // The existing file moves aside under a stamped name, keeping its attributes.
+            const std::string aside = MakeStampedName(dst, "_Renamed_At_");
+            const DWORD attributes = GetFileAttributesA(dst.c_str());
+            SetFileAttributesA(dst.c_str(), kArchiveOnly);
+            if (MoveFileA(dst.c_str(), aside.c_str())) {
+                SetFileAttributesA(aside.c_str(), attributes);
+                action = AnswerOverwrite;
+            }
+        }
+    }
+    return action;
+}
+
+void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& walkDst, int64_t size, bool cut)
+{
+    std::string dst = cbIgnorSubDir->Checked() ? FlattenedDestination(walkDst) : walkDst;
+    int action = AnswerOverwrite;
+    FileProgressLabel->SetCaption("Copying " + src);
+    FileProgressBar->SetMax(0);
+    FileProgressBar->SetPosition(0);
+
+    if (FileExists(dst)) action = ResolveExistingFile(src, dst, size);
+
+    while (action == AnswerOverwrite) {
+        if (CopyFileWithProgress(src.c_str(), dst.c_str(), CopyProgressRoutine, nullptr, nullptr,
+                                 COPY_FILE_RESTARTABLE)) {
+            FCopiedBytes += size;
+            ++FDoneFiles;
+            // Only a copy that completed in full gets here: its source may go.
+            if (cut) {
+                SetFileAttributesA(src.c_str(), kArchiveOnly);
+                if (!DeleteFileA(src.c_str())) {
+                    AppendLog("\r\nBecause " + LastErrorText() + " File " + src + " is copied but failed to be deleted!");
+                    ++FErrorFiles;
+                }
+            }
+            LabelSpeed->SetCaption("  Speed " + IntToStr(FCopiedBytes / ElapsedSince(FStartTick)) + "kbps");
+            break;
+        }
+        const DWORD error = GetLastError();
+
+        // "Pause" stopped the copy: wait for "Go On" and take the copy up where it stopped.
+        bool waited = false;
+        while (FPaused) {
+            Application->ProcessMessages();
+            waited = true;
+            // Wakes on the next message, so "Go On" and "Cancel" act at once without a busy loop.
+            if (FPaused) MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
+        if (waited && !FAbort) continue;
+        if (waited && error == ERROR_REQUEST_ABORTED)
+            CopyFileWithProgress(src.c_str(), dst.c_str(), CancelAtOnce, nullptr, nullptr, COPY_FILE_RESTARTABLE);
+
+        AppendLog("\r\nBecause " + ::LastErrorText(error) + " Failed to copy file from " + src + " to " + dst);
+        ++FErrorFiles;
+        break;
+    }
+
+    FileProgressLabel->SetCaption("");
+    FileProgressBar->SetMax(0);
+}

@@ -1,0 +1,96 @@
+// What the window shows while a run goes on (the overall bar, its counters, the time and the
+// percentage in the progress title, the busy bar) and the report that closes every run's log, with
+// the "Cancel" button that writes it and puts the run controls back to idle.
+#include "Mainfrm.h"
+
+#include "Walkutil.h"
+
+#include <mmsystem.h>
+
+void TQuorCopyPasteWin::UpdateProgressDisplay(int64_t bytes)
+{
+    ++FScannedFiles;
+    FScannedBytes += bytes;
+    const int64_t done = FScannedBytes == 0 ? 1 : FScannedBytes;
+    // On the 32-bit clock: a wrap of the tick counter between start and now is harmless.
+    const uint32_t elapsed = timeGetTime() - static_cast<uint32_t>(FStartTick);
+
+    if (FStopSearch) {
+        // No totals: the time spent, and what was copied and met so far.
+        TimeLabel->SetCaption(SpendingText(elapsed));
+        AllProgressLabel->SetCaption(IntToStr(FCopiedBytes) + "bytes of " + IntToStr(FDoneFiles) + "files copied.");
+        ProgressLabel->SetCaption("Progress (" + IntToStr(done) + "bytes of " + IntToStr(FScannedFiles) +
+                                  "files scaned )\n");
+        return;
+    }
+
+    const int64_t unit = FProgressUnit > 0 ? FProgressUnit : 1;
+    AllProgressBar->SetPosition(ClampToBar(done / unit));
+    TimeLabel->SetCaption(
+        RemainingTimeText(RemainingMilliseconds(elapsed, FFoundBytes, done, FFoundFiles, FScannedFiles)));
+    AllProgressLabel->SetCaption(IntToStr(done) + "B/" + IntToStr(FFoundBytes) + "B   --     " +
+                                 IntToStr(FScannedFiles) + "/" + IntToStr(FFoundFiles));
+    if (FFoundBytes > 0) ProgressLabel->SetCaption("Progress (" + IntToStr(PercentOf(done, FFoundBytes)) + "%)\n");
+}
+
+void TQuorCopyPasteWin::bbCancelClick(TObject*)
+{
+    pExists->SetVisible(false);
+    if (StopSearch->Enabled()) StopSearchClick(StopSearch);
+    // A "Begin" still waiting for the search to end does not start after "Cancel".
+    ReclickBeginButton->SetEnabled(false);
+
+    if (FRunActive) {
+        // Pressed during a run: the walk and the copy stop at their next look at the flags, and the
+        // run's end logs its abort and end time and comes back here for the one report. Until then the
+        // run is still active, so "Begin" stays disabled and no new run can clear the flag the old
+        // walk polls.
+        FPaused = false;
+        FAbort = true;
+        return;
+    }
+
+    AppendLog("\r\n**Report**");
+    AppendLog("All Files: " + IntToStr(FScannedFiles));
+    AppendLog("Copied Files: " + IntToStr(FDoneFiles));
+    AppendLog("Errors: " + IntToStr(FErrorFiles));
+    AppendLog("Copied Size: " + IntToStr(FCopiedBytes) + "B");
+    AppendLog("Everage" + LabelSpeed->Caption());
+
+    FPaused = false;
+    FAbort = true;
+
+    bbPause->SetVisible(false);
+    bbBegin->SetEnabled(true);
+
+    AllProgressLabel->SetCaption("");
+    TimeLabel->SetCaption("");
+    LabelSpeed->SetCaption("");
+
+    if (FCurrentAnimation) FCurrentAnimation->SetVisible(false);
+    aniSearch->SetVisible(true);
+    aniProgressBar->SetVisible(false);
+    if (FCurrentAnimation) FCurrentAnimation->SetActive(false);
+    aniProgressBarTimer->SetEnabled(false);
+
+    for (int i = 0; i <= 2; ++i) {
+        if (FSectionPanels[i]) FSectionPanels[i]->SetEnabled(true);
+        if (FSectionLabels[i]) FSectionLabels[i]->SetEnabled(true);
+    }
+
+    // The window goes to the notification area; its icon brings it back.
+    Hide();
+}
+
+void TQuorCopyPasteWin::aniProgressBarTimerTimer(TObject*)
+{
+    aniProgressBar->SetPosition(aniProgressBar->Position() + 1);
+    if (aniProgressBar->Position() == aniProgressBar->Max()) aniProgressBar->SetPosition(1);
+}
+
+void TQuorCopyPasteWin::aniSearchStart(TObject*)
+{
+    aniSearch2->SetLeft(StopSearch->Left() + 10);
+    aniSearch2->SetTop(StopSearch->Top() + (StopSearch->Height() - aniSearch2->Height()) / 2);
+    aniSearch2->BringToFront();
+}

@@ -1,0 +1,218 @@
+// The search over the sources. Every change of the sources arms SearchTimer; its tick sets every
+// filter back to its default and then walks all sources, depth first, listing the extensions and the
+// modification times met among their files and counting the files and their bytes for the run.
+//
+// The search runs inside the tick and keeps the window alive by pumping the message queue once per
+// folder. Whatever runs during a pump reaches the walk only through FStopSearch, which the walk tests
+// before each source, on entering each folder and before each entry. The search keeps no list of
+// files: only the two totals and the entries of the three lists (with a sorted copy of the extension
+// and time entries it added, so that a file costs no look-up in a list control).
+//
+// Folder links are walked like folders, as the Copy walk meets them, except a link that leads back
+// into a folder the search is inside: that one would never end and is passed over.
+#include "Mainfrm.h"
+
+#include "Filetests.h"
+#include "Scanutil.h"
+#include "Walkutil.h"
+
+#include <shlobj.h>
+
+namespace {
+
+// Keeps a folder on the search's trail while the search is inside it.
+class TrailStep {
+public:
+    TrailStep(std::vector<std::wstring>& trail, const std::wstring& folder) : trail_(trail) { trail_.push_back(folder); }
+    ~TrailStep() { trail_.pop_back(); }
+    TrailStep(const TrailStep&) = delete;
+    TrailStep& operator=(const TrailStep&) = delete;
+
+private:
+    std::vector<std::wstring>& trail_;
+};
+
+}  // namespace
+
+void TQuorCopyPasteWin::SearchTimerTimer(TObject*)
+{
+    if (StopSearch->Enabled()) {
+        // A search is running and this tick runs inside its pump: it stops, and a later tick, once it
+        // has unwound, starts the new one.
+        FStopSearch = true;
+        Application->ProcessMessages();
+        return;
+    }
+
+    SearchTimer->SetEnabled(false);
+    ResetScanState();
+    RefreshSectionTitles(ScrollBox2->Tag);
+
+    aniSearch->SetActive(true);  // its start event places aniSearch2 over the button
+    aniSearch2->SetActive(true);
+    aniSearch->SetVisible(true);
+    aniSearch2->SetVisible(true);
+    aniProgressBar->SetVisible(false);
+
+    FStopSearch = false;
+    StopSearch->SetEnabled(true);
+    try {
+        ScanSources();
+    } catch (...) {
+        EndSearch();
+        throw;
+    }
+    EndSearch();
+
+    cbTL2->SetItems(cbTL1->Items());
+    // A completed search has listed every time there is; a stopped one leaves the pickers to the user.
+    if (!FStopSearch) {
+        dtp1->SetEnabled(false);
+        dtp2->SetEnabled(false);
+    }
+}
+
+void TQuorCopyPasteWin::EndSearch()
+{
+    StopSearch->SetEnabled(false);
+    aniSearch->SetActive(false);
+    aniSearch2->SetActive(false);
+    aniSearch2->SetVisible(false);  // aniSearch stays in view, stopped
+}
+
+void TQuorCopyPasteWin::ResetScanState()
+{
+    FFoundBytes = 0;
+    FFoundFiles = 0;
+    FScannedBytes = 0;
+    FScannedFiles = 0;
+    FListedExts.clear();
+    FListedTimes.clear();
+    FScanLabelStale = false;
+
+    ExtList->ClearItems();
+
+    // The lists of times start with their two open ends: the date-time value 0 and far ahead.
+    cbTL1->ClearItems();
+    cbTL1->SetText("");
+    cbTL1->AddItem(TimeEntryText(0));
+    cbTL1->AddItem(TimeEntryText(Now() + kFarFutureDays));
+    cbTL2->SetItems(cbTL1->Items());
+    cbTL2->SetText("");
+
+    dtp1->SetDateTime(0);
+    dtp2->SetDateTime(Date() + kFarFutureDays);
+    dtp1->SetEnabled(true);
+    dtp2->SetEnabled(true);
+
+    cbFName->SetText("*.*");
+    // Checking the box from code runs its click handler when it was unchecked.
+    cbSelAll->SetChecked(true);
+
+    // The change handlers of the size edits run when the texts change, and derive the bounds again.
+    FMinSize = 0;
+    FMaxSize = kNoSizeLimit;
+    EditFSMax->SetText(IntToStr(kNoSizeLimit));
+    EditFSMin->SetText("0");
+
+    if (sourceList->ItemCount() > 0) {
+        FBrowseStartPath = ExtractFilePath(sourceList->Item(0));
+        if (!FBrowseStartPath.empty() && DestBrowseDialog)
+            SendMessageA(DestBrowseDialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(FBrowseStartPath.c_str()));
+    }
+}
+
+void TQuorCopyPasteWin::ScanSources()
+{
+    // The length is read afresh before each source: the list may shrink while the walk pumps.
+    for (int i = 0; !FStopSearch && i < sourceList->ItemCount(); ++i) {
+        const std::string source = sourceList->Item(i);
+        if (FileExists(source)) {
+            CountFile(ExtractFileName(source), ::GetFileModTime(source), ::GetFileSize64(source));
+            FScanLabelStale = true;
+        } else {
+            ScanFolder(source);  // a path that no longer exists yields nothing
+        }
+    }
+    WriteScanLabel();
+}
+
+void TQuorCopyPasteWin::ScanFolder(const std::string& folder)
+{
+    ScanFolderAt(folder, FinalPathOf(folder));
+    WriteScanLabel();
+}
+
+void TQuorCopyPasteWin::ScanFolderAt(const std::string& folder, const std::wstring& real)
+{
+    if (FStopSearch) return;
+    // The one pump of the walk. Nothing but a pump shows the label, so it is written here rather than
+    // after every entry.
+    WriteScanLabel();
+    Application->ProcessMessages();
+
+    FolderListing listing(folder);  // a folder that cannot be listed yields nothing
+    TrailStep step(FScanTrail, real);
+    FolderEntry entry;
+    while (!FStopSearch && listing.Next(entry)) {
+        if (!entry.IsFolder())
+            CountFile(entry.name, FileTimeToModTime(entry.lastWrite), entry.size);
+        else if (!entry.IsDots())
+            ScanSubfolder(folder, real, entry);
+        FScanLabelStale = true;
+    }
+}
+
+void TQuorCopyPasteWin::ScanSubfolder(const std::string& folder, const std::wstring& real, const FolderEntry& entry)
+{
+    // A name that the code page holds only as a look-alike would reach another folder or none.
+    const std::string name = entry.ReachableName(false);
+    if (name.empty()) return;
+    const std::string path = folder + "\\" + name;
+
+    std::wstring subReal = real.empty() ? real : real + L"\\" + entry.wideName;
+    if (entry.IsLink()) {
+        subReal = FinalPathOf(path);
+        if (subReal.empty() || LeadsIntoScanTrail(subReal)) return;
+    }
+    ScanFolderAt(path, subReal);
+}
+
+bool TQuorCopyPasteWin::LeadsIntoScanTrail(const std::wstring& target) const
+{
+    for (const std::wstring& folder : FScanTrail)
+        if (IsSameOrInside(folder, target)) return true;
+    return false;
+}
+
+void TQuorCopyPasteWin::CountFile(const std::string& name, TDateTime time, int64_t size)
+{
+    const std::string ext = ExtensionEntry(name);
+    if (InsertOnce(FListedExts, ext) && ExtList->IndexOfItem(ext) < 0) {
+        const int index = ExtList->AddItem(ext);
+        ExtList->SetChecked(index, cbSelAll->Checked());
+    }
+
+    FFoundBytes += size;
+    FFoundFiles += 1;
+
+    if (InsertOnce(FListedTimes, TimeKey(time))) {
+        const std::string text = TimeEntryText(time);
+        if (cbTL1->IndexOfItem(text) < 0) cbTL1->AddItem(text);
+    }
+}
+
+void TQuorCopyPasteWin::WriteScanLabel()
+{
+    if (!FScanLabelStale) return;
+    FScanLabelStale = false;
+    ProgressLabel->SetCaption("Searching... ( " + IntToStr(FFoundFiles) + " files are found )\n");
+}
+
+void TQuorCopyPasteWin::StopSearchClick(TObject*)
+{
+    pExists->SetVisible(false);
+    FStopSearch = true;
+    aniSearch->SetActive(false);
+    // The button stays enabled until the walk has unwound and the search's end disables it.
+}

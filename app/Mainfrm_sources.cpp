@@ -1,0 +1,126 @@
+// The source list: the one way in for every source path, the buttons and key that change the list,
+// dropped files, and the follow-up after the sources change.
+#include "Mainfrm.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kEditNotice[] = "Parent folder has already existed in the list.";
+const char kRemoveQuestion[] = "Are you sure to remove the selected copy items from copy-list?";
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Hands a dropped list back to the system however the handler ends.
+class DropGuard {
+public:
+    explicit DropGuard(HDROP drop) : drop_(drop) {}
+    ~DropGuard() {
+        if (drop_) DragFinish(drop_);
+    }
+    DropGuard(const DropGuard&) = delete;
+    DropGuard& operator=(const DropGuard&) = delete;
+
+private:
+    HDROP drop_;
+};
+
+}  // namespace
+
+int TQuorCopyPasteWin::AddSource(const std::string& path) {
+    if (!FileExists(path) && !DirectoryExists(path)) return -1;
+    bbBegin->SetEnabled(true);
+
+    std::string source = path;
+    if (!source.empty() && source.back() == '\\') source.pop_back();
+    const std::string sourceAsFolder = source + "\\";
+
+    // The number of entries is read anew at every step: deletions shorten the walk.
+    for (int i = 0; i < sourceList->ItemCount();) {
+        const std::string entry = sourceList->Item(i);
+        if (Contains(entry, sourceAsFolder)) {
+            sourceList->DeleteItem(i);  // lies inside the new path
+            continue;
+        }
+        if (entry == source || (DirectoryExists(entry) && Contains(source, entry + "\\"))) return -1;
+        ++i;
+    }
+    sourceList->AddItem(source);
+    return sourceList->ItemCount() - 1;
+}
+
+void TQuorCopyPasteWin::BitBtn1Click(TObject*) {
+    SearchTimer->SetEnabled(true);
+    CopyCutLabelClick(ToLabel);
+}
+
+void TQuorCopyPasteWin::sourceButtonAddClick(TObject*) {
+    const std::string path = sourceEdit->Text();
+    if (path.empty() || !sourceEdit->Enabled()) return;
+    const int index = AddSource(path);
+    if (index < 0) {
+        sourceEdit->SetText(kEditNotice);
+        sourceEdit->SetEnabled(false);
+    } else {
+        sourceList->ClearSelection();
+        sourceList->SetSelected(index, true);
+        SearchTimer->SetEnabled(true);
+    }
+    RefreshSectionTitles(SourceLabel->Tag);
+}
+
+void TQuorCopyPasteWin::sourceButtonRemoveClick(TObject*) {
+    bool anySelected = false;
+    for (int i = 0; i < sourceList->ItemCount() && !anySelected; ++i) anySelected = sourceList->Selected(i);
+    if (!anySelected) return;
+    if (ShowMessageBox(Handle(), kRemoveQuestion, "Delete", MB_YESNO) != IDYES) return;
+
+    // The selection is read after the answer: the list may have changed while the question was up.
+    for (int i = sourceList->ItemCount() - 1; i >= 0; --i)
+        if (sourceList->Selected(i)) sourceList->DeleteItem(i);
+    RefreshSectionTitles(SourceLabel->Tag);
+    SearchTimer->SetEnabled(true);
+    if (!sourceEdit->Enabled()) {
+        sourceEdit->SetText(sourceEdit->Hint());  // the path last chosen in the source tree
+        sourceEdit->SetEnabled(true);
+    }
+}
+
+void TQuorCopyPasteWin::sourceListKeyUp(TObject* Sender, WORD& Key, TShiftState) {
+    if (Key == VK_DELETE) sourceButtonRemoveClick(Sender);
+}
+
+void TQuorCopyPasteWin::sourceListClick(TObject*) {
+    const int index = sourceList->ItemIndex();
+    if (index < 0) return;
+    const std::string path = sourceList->Item(index);
+    // The source tree shows the entry and reports it back into sourceEdit; before the tree exists
+    // the request reaches nobody.
+    if (SourceBrowseDialog)
+        SendMessageA(SourceBrowseDialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+}
+
+void TQuorCopyPasteWin::pExistsClick(TObject*) { pExists->SetVisible(false); }
+
+void TQuorCopyPasteWin::WMDropFiles(TMessage& Message) {
+    HDROP drop = reinterpret_cast<HDROP>(Message.WParam);
+    DropGuard guard(drop);
+    SetForegroundWindow(Handle());
+    if (bbPause->Visible()) return;  // a run takes no new sources
+
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        // A path that does not fit the buffer is refused whole: a cut one could name another item.
+        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+        if (length == 0 || length >= MAX_PATH) continue;
+        char buffer[MAX_PATH] = {};
+        const UINT got = DragQueryFileA(drop, i, buffer, MAX_PATH);
+        if (got != length) continue;
+        AddSource(std::string(buffer, got));
+    }
+    BitBtn1Click(BitBtn1);
+}

@@ -1,0 +1,382 @@
+// The operation walk: the sources in list order, each folder depth first, every file tested against
+// the filters and handed to the one-file operation, the destination folders and the folder question
+// of Copy and Cut, and after the walk the removal of the source folders that the run emptied.
+//
+// The walk never acts on what the user did not choose: a folder link is not entered by an operation
+// that removes (only the link goes) and is copied through by Copy only where that cannot copy a folder
+// into itself; a file is removed only when its final path is the path it was met under; a name that
+// the code page holds only as a look-alike is never acted on under that look-alike.
+#include "Mainfrm.h"
+
+#include "Filetests.h"
+#include "Folderexists.h"
+#include "Stampname.h"
+#include "Walkutil.h"
+
+namespace {
+
+enum { opCopy = 0, opCut = 1, opTrash = 2, opDelete = 3, opCrush = 4 };
+
+// Copy and Cut write to the destination.
+bool Copies(int op) { return op == opCopy || op == opCut; }
+// Cut, Move to trash, Delete and Crush take the sources away.
+bool RemovesSources(int op) { return op >= opCut && op <= opCrush; }
+// Move to trash, Delete and Crush: nothing is written, and a file may be reached by its short name.
+bool Destroys(int op) { return op >= opTrash && op <= opCrush; }
+
+constexpr DWORD kPausePollMs = 100;
+
+bool IsFolderLink(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Keeps a folder on the walk's trail while the walk is inside it.
+class TrailStep {
+public:
+    TrailStep(std::vector<std::wstring>& trail, const std::wstring& folder) : trail_(trail) { trail_.push_back(folder); }
+    ~TrailStep() { trail_.pop_back(); }
+    TrailStep(const TrailStep&) = delete;
+    TrailStep& operator=(const TrailStep&) = delete;
+
+private:
+    std::vector<std::wstring>& trail_;
+};
+
+}  // namespace
+
+int TQuorCopyPasteWin::RunOperation(int op)
+{
+    // The destination folder is taken once, here, for the whole run.
+    std::string dest = cbPath->Text();
+    if (!dest.empty() && dest.back() == '\\') dest.pop_back();
+    FDestPath = dest;
+    FDestReal.clear();
+    FWalkTrail.clear();
+    if (Copies(op)) {
+        if (dest.empty() || !ForceDirectories(dest)) return -1;
+        FDestReal = FinalPathOf(dest);
+    }
+
+    ParseMasks();
+    TakeTimeWindow();
+    FAbort = false;
+
+    for (int i = 0; i < sourceList->ItemCount(); ++i) {
+        if (FAbort) break;
+        const std::string source = sourceList->Item(i);
+        if (FileExists(source))
+            RunFileSource(source, dest, op);
+        else
+            RunFolderSource(source, dest, op);
+    }
+    return 0;
+}
+
+void TQuorCopyPasteWin::TakeTimeWindow()
+{
+    FTimeFrom = dtp1->DateTime();
+    FTimeTo = dtp2->DateTime();
+}
+
+bool TQuorCopyPasteWin::PassesFilters(const std::string& name, TDateTime time, int64_t size)
+{
+    return NamePassesFilter(AnsiLowerCase(name)) && time >= FTimeFrom && time <= FTimeTo && size >= FMinSize &&
+           size <= FMaxSize;
+}
+
+void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::string& dest, int op)
+{
+    std::string name = ExtractFileName(source);
+    const int64_t size = ::GetFileSize64(source);
+    if (PassesFilters(name, ::GetFileModTime(source), size)) {
+        bool heldBack = false;
+        if (Copies(op) && AnsiLowerCase(dest + "\\" + name) == AnsiLowerCase(source)) {
+            // The file would land on itself.
+            if (op == opCopy) {
+                const std::string copyName =
+                    FreeCopyName(name, [&](const std::string& n) { return FileExists(dest + "\\" + n); });
+                AppendLog("\r\nFile " + source + " already exists, create a new file " + copyName + "!");
+                name = copyName;
+            } else {
+                AppendLog("\r\nFile " + source + " needs not be cutted!");
+                heldBack = true;
+            }
+        }
+        if (!heldBack) {
+            const std::wstring folder = FinalPathOf(ExtractFileDir(source));
+            const std::wstring expected =
+                folder.empty() ? std::wstring() : folder + L"\\" + Widen(ExtractFileName(source));
+            HandOnFile(source, dest + "\\" + name, size, op, expected);
+        }
+    }
+    UpdateProgressDisplay(size);
+}
+
+void TQuorCopyPasteWin::RunFolderSource(const std::string& source, const std::string& dest, int op)
+{
+    std::string name = SourceFolderName(source);
+    if (Copies(op) && AnsiLowerCase(dest + "\\" + name) == AnsiLowerCase(source)) {
+        if (op == opCut) {
+            AppendLog("\r\nFolder " + source + " needs not be cutted!");
+            return;
+        }
+        name = FreeCopyName(name, [&](const std::string& n) { return DirectoryExists(dest + "\\" + n); });
+        AppendLog("\r\nFolder " + source + " already exists, create a new folder " + name + "!");
+    }
+    const std::string target = dest + "\\" + name;
+
+    const bool link = IsFolderLink(source);
+    if (link && !Copies(op)) {
+        RemoveLinkOrLog(source);
+        return;
+    }
+    const std::wstring real = FinalPathOf(source);
+    if (link && LinkWouldLoop(real)) {
+        AppendLog(LinkLoopSentence(source, real));
+        ++FErrorFiles;
+        return;
+    }
+
+    if (Copies(op) && !cbIgnorSubDir->Checked()) ForceDirectories(target);  // a failure shows in the copies
+    // Cut copies what a link leads to and takes away the link alone.
+    WalkFolder(source, target, link ? opCopy : op, real);
+    if (link && op == opCut && !FAbort) RemoveLinkOrLog(source);
+}
+
+void TQuorCopyPasteWin::ProcessFolder(const std::string& src, const std::string& dst, int op)
+{
+    TakeTimeWindow();
+    WalkFolder(src, dst, op, FinalPathOf(src));
+}
+
+void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& dst, int op, const std::wstring& real)
+{
+    Application->ProcessMessages();
+    if (FAbort) return;
+
+    FolderListing listing(src);
+    if (!listing.Listed()) {
+        // What is left behind in a folder that cannot be read must show in the report.
+        if (Copies(op)) {
+            AppendLog("\r\nBecause " + ::LastErrorText(listing.Error()) + " So failed to read folder " + src + "!");
+            ++FErrorFiles;
+        }
+        return;
+    }
+
+    TrailStep step(FWalkTrail, real);
+    FolderEntry entry;
+    while (!FAbort && listing.Next(entry)) {
+        WaitWhilePaused();
+        if (FAbort) break;
+        if (entry.IsDots()) continue;
+        if (entry.IsFolder())
+            WalkSubfolder(src, dst, op, real, entry);
+        else
+            WalkFile(src, dst, op, real, entry);
+    }
+}
+
+void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string& dst, int op,
+                                      const std::wstring& real, const FolderEntry& entry)
+{
+    const std::string name = entry.ReachableName(Destroys(op));
+    if (name.empty()) {
+        AppendLog(LookAlikeSentence(true, src + "\\" + entry.name));
+        ++FErrorFiles;
+        return;
+    }
+    const std::string s = src + "\\" + name;
+    std::string d = dst + "\\" + name;
+
+    std::wstring subReal = real.empty() ? real : real + L"\\" + entry.wideName;
+    int subOp = op;
+    if (entry.IsLink()) {
+        if (!Copies(op)) {
+            RemoveLinkOrLog(s);
+            return;
+        }
+        subReal = FinalPathOf(s);
+        if (subReal.empty()) {
+            AppendLog("\r\nBecause " + ::LastErrorText() + " So failed to read folder " + s + "!");
+            ++FErrorFiles;
+            return;
+        }
+        if (LinkWouldLoop(subReal)) {
+            AppendLog(LinkLoopSentence(s, subReal));
+            ++FErrorFiles;
+            return;
+        }
+        subOp = opCopy;  // Cut copies through a link and takes away the link alone
+    }
+
+    const bool makesFolders = Copies(op) && !cbIgnorSubDir->Checked();
+    int answer = AnswerUpdate;
+    if (makesFolders && DirectoryExists(d)) {
+        answer = AskFolderQuestion(d);
+        if (answer == AnswerAutoRename) {
+            if (FolderExistsForm && FolderExistsForm->RenameNewFile1->Checked) {
+                d = MakeStampedName(d, "_New_Copied_At_");
+                answer = AnswerUpdate;
+            } else {
+                // The existing folder moves aside; a link is not moved, since that would move its target.
+                const std::string aside = MakeStampedName(d, "_Old_Saved_At_");
+                bool moved = false;
+                if (!IsFolderLink(d)) {
+                    SetFileAttributesA(d.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+                    moved = MoveFileA(d.c_str(), aside.c_str()) != FALSE;
+                }
+                if (!moved) {
+                    AppendLog("\r\nFailed to rename folder " + d + "\r So failed to copy folder " + s);
+                    return;
+                }
+                answer = AnswerUpdate;
+            }
+        } else if (answer == AnswerReplace) {
+            DeleteFolderTree(d);
+            answer = AnswerUpdate;
+        }
+    }
+    if (answer != AnswerUpdate) return;
+
+    if (makesFolders) ForceDirectories(d);
+    WalkFolder(s, d, subOp, subReal);
+    if (entry.IsLink() && op == opCut && !FAbort) RemoveLinkOrLog(s);
+}
+
+void TQuorCopyPasteWin::WalkFile(const std::string& src, const std::string& dst, int op, const std::wstring& real,
+                                 const FolderEntry& entry)
+{
+    if (PassesFilters(entry.name, FileTimeToModTime(entry.lastWrite), entry.size)) {
+        const std::string name = entry.ReachableName(Destroys(op));
+        if (name.empty()) {
+            AppendLog(LookAlikeSentence(false, src + "\\" + entry.name));
+            ++FErrorFiles;
+        } else {
+            HandOnFile(src + "\\" + name, dst + "\\" + name, entry.size, op,
+                       real.empty() ? real : real + L"\\" + entry.wideName);
+        }
+    }
+    UpdateProgressDisplay(entry.size);
+}
+
+void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& dst, int64_t size, int op,
+                                   const std::wstring& expected)
+{
+    int actual = op;
+    std::wstring elsewhere;
+    if (RemovesSources(op) && !expected.empty()) {
+        // A file is taken away only where it was met: a link would take its target with it.
+        const std::wstring final = FinalPathOf(path);
+        if (!final.empty() && !SamePathText(final, expected)) {
+            if (op != opCut) {
+                AppendLog(LeadsElsewhereSentence(path, final));
+                ++FErrorFiles;
+                return;
+            }
+            elsewhere = final;
+            actual = opCopy;
+        }
+    }
+    if (Copies(op) && !DestinationFileIsSafe(dst)) return;
+
+    const int64_t doneBefore = FDoneFiles;
+    ProcessOneFile(path, dst, size, actual);
+    if (!elsewhere.empty() && FDoneFiles > doneBefore) {
+        AppendLog(CopiedNotDeletedSentence(path, elsewhere));
+        ++FErrorFiles;
+    }
+}
+
+bool TQuorCopyPasteWin::DestinationFileIsSafe(const std::string& dst)
+{
+    // An existing destination file may be deleted, renamed or written over: it must be the file it
+    // seems to be, not a link that leads out of the destination.
+    const std::string target = cbIgnorSubDir->Checked() ? FlattenedDestination(dst) : dst;
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    const std::wstring final = FinalPathOf(target);
+    const std::wstring folder = FinalPathOf(ExtractFileDir(target));
+    if (final.empty() || folder.empty() || SamePathText(final, folder + L"\\" + Widen(ExtractFileName(target))))
+        return true;
+    AppendLog(LeadsElsewhereSentence(target, final));
+    ++FErrorFiles;
+    return false;
+}
+
+bool TQuorCopyPasteWin::LinkWouldLoop(const std::wstring& target) const
+{
+    if (target.empty()) return false;
+    // Back into a folder the walk is inside: the copy would never end.
+    for (const std::wstring& folder : FWalkTrail)
+        if (IsSameOrInside(folder, target)) return true;
+    // Into or around the destination: the copy would copy itself.
+    return !FDestReal.empty() && (IsSameOrInside(FDestReal, target) || IsSameOrInside(target, FDestReal));
+}
+
+int TQuorCopyPasteWin::AskFolderQuestion(const std::string& folder)
+{
+    TFolderExistsForm* dialog = FolderExistsForm;
+    if (dialog == nullptr) return AnswerSkip;
+    if (dialog->cbSameSelection->Checked()) return dialog->cbSameSelection->Tag;
+    dialog->FileLabel->SetCaption(folder);
+    dialog->CompInfoLabel->SetCaption("");
+    return dialog->ShowModal();
+}
+
+void TQuorCopyPasteWin::RemoveLinkOrLog(const std::string& link)
+{
+    if (!RemoveFolderLink(link)) AppendLog(UnremovableLinkSentence(link));
+}
+
+void TQuorCopyPasteWin::WaitWhilePaused()
+{
+    while (FPaused && !FAbort) {
+        Application->ProcessMessages();
+        // Wakes early for input, so "Go On" and "Cancel" act at once.
+        if (FPaused && !FAbort) MsgWaitForMultipleObjectsEx(0, nullptr, kPausePollMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
+bool TQuorCopyPasteWin::DeleteFolderTree(const std::string& folder)
+{
+    return ::DeleteFolderTree(folder, [this](const std::string& sentence) {
+        AppendLog(sentence);
+        ++FErrorFiles;
+    });
+}
+
+void TQuorCopyPasteWin::RemoveEmptySubfolders(const std::string& folder)
+{
+    Application->ProcessMessages();
+    if (FAbort) return;
+    FolderListing listing(folder);
+    FolderEntry entry;
+    while (!FAbort && listing.Next(entry)) {
+        // A link is never removed as a folder here: the system would remove an empty target.
+        if (entry.IsDots() || !entry.IsFolder() || entry.IsLink()) continue;
+        const std::string name = entry.ReachableName(true);
+        if (name.empty()) continue;
+        const std::string sub = folder + "\\" + name;
+        if (!RemoveDirectoryA(sub.c_str())) {
+            RemoveEmptySubfolders(sub);
+            RemoveDirectoryA(sub.c_str());
+        }
+    }
+}
+
+void TQuorCopyPasteWin::RemoveSourceFolders()
+{
+    for (int i = 0; i < sourceList->ItemCount(); ++i) {
+        const std::string source = sourceList->Item(i);
+        const DWORD attributes = GetFileAttributesA(source.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if (!link) RemoveEmptySubfolders(source);
+        if (link || !RemoveDirectoryA(source.c_str()))
+            AppendLog("\r\nBecause folder " + source + " may be being used or not empty, so failed to be deleted!");
+    }
+}

@@ -1,0 +1,461 @@
+// The window-free side of the operation walk: progress arithmetic, names, path tests, listings,
+// final paths, folder links and the tree delete.
+#include "Walkutil.h"
+
+#include "SysUtils.h"
+
+#include <climits>
+#include <vector>
+
+// ---- Progress ----
+
+int64_t ProgressUnitFor(int64_t foundBytes)
+{
+    if (foundBytes < 1024) return 1;
+    if (foundBytes < 1048576) return 1024;
+    if (foundBytes < 1073741824) return 1048576;
+    return 10485760;
+}
+
+int64_t RemainingMilliseconds(uint32_t elapsedMs, int64_t foundBytes, int64_t bytesDone, int64_t foundFiles,
+                              int64_t scannedFiles)
+{
+    if (bytesDone <= 0) bytesDone = 1;
+    const int64_t elapsed = elapsedMs;
+    int64_t projected;
+    if (elapsed != 0 && foundBytes > INT64_MAX / elapsed) {
+        const long double exact = static_cast<long double>(elapsed) * static_cast<long double>(foundBytes) /
+                                  static_cast<long double>(bytesDone);
+        projected = exact >= static_cast<long double>(INT64_MAX / 2) ? INT64_MAX / 2 : static_cast<int64_t>(exact);
+    } else {
+        projected = elapsed * foundBytes / bytesDone;
+    }
+    return projected - elapsed + (foundFiles - scannedFiles) * 50;
+}
+
+std::string RemainingTimeText(int64_t estimateMs)
+{
+    const int64_t seconds = estimateMs < 0 ? 0 : (estimateMs + 500) / 1000;
+    return "Time Remaining " + std::to_string(seconds / 60) + "m" + std::to_string(seconds % 60) + "s";
+}
+
+std::string SpendingText(uint32_t elapsedMs) { return "Spending " + std::to_string(elapsedMs / 1000) + "s "; }
+
+int64_t PercentOf(int64_t done, int64_t total)
+{
+    if (total <= 0) return 0;
+    if (done > INT64_MAX / 100 || done < INT64_MIN / 100)
+        return static_cast<int64_t>(static_cast<long double>(done) * 100 / static_cast<long double>(total));
+    return done * 100 / total;
+}
+
+int ClampToBar(int64_t value)
+{
+    if (value < 0) return 0;
+    if (value > INT_MAX) return INT_MAX;
+    return static_cast<int>(value);
+}
+
+// ---- Names ----
+
+std::string SourceFolderName(const std::string& source)
+{
+    if (!source.empty() && source.back() == ':') return "Driver_" + source.substr(0, source.size() - 1);
+    return ExtractFileName(source);
+}
+
+std::string FreeCopyName(const std::string& name, const std::function<bool(const std::string&)>& taken)
+{
+    std::string candidate = "Copy of " + name;
+    for (int n = 1; taken(candidate); ++n) candidate = "Copy (" + std::to_string(n) + ") of " + name;
+    return candidate;
+}
+
+// ---- Wide and narrow text ----
+
+std::wstring Widen(const std::string& text)
+{
+    if (text.empty()) return std::wstring();
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    if (text.empty()) return std::string();
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &narrow[0], length, nullptr, nullptr);
+    return narrow;
+}
+
+bool NarrowExactly(const std::wstring& text, std::string& out)
+{
+    out.clear();
+    if (text.empty()) return true;
+    // A UTF-8 code page holds everything, and takes neither the flag nor the default-character query.
+    const bool utf8 = GetACP() == CP_UTF8;
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultQuery = utf8 ? nullptr : &usedDefault;
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_ACP, flags, text.data(), size, nullptr, 0, nullptr, usedDefaultQuery);
+    if (length <= 0 || usedDefault) return false;
+    std::string narrow(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, flags, text.data(), size, &narrow[0], length, nullptr, usedDefaultQuery);
+    // The way back must give the same name, or the 8-bit name reaches another file.
+    if (usedDefault || Widen(narrow) != text) return false;
+    out = narrow;
+    return true;
+}
+
+// ---- Paths on disk ----
+
+namespace {
+
+// A handle opened for nothing but its metadata, shared with everyone; folders open too.
+class MetadataHandle {
+public:
+    explicit MetadataHandle(const std::string& path)
+    {
+        // "E:" alone would name the current folder of the drive: its root is meant.
+        const std::string target = path.size() == 2 && path[1] == ':' ? path + "\\" : path;
+        handle_ = CreateFileA(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    }
+    ~MetadataHandle()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    MetadataHandle(const MetadataHandle&) = delete;
+    MetadataHandle& operator=(const MetadataHandle&) = delete;
+
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+bool StartsWith(const std::wstring& text, const wchar_t* prefix)
+{
+    return text.compare(0, wcslen(prefix), prefix) == 0;
+}
+
+bool EqualNoCase(const wchar_t* a, size_t aLength, const wchar_t* b, size_t bLength)
+{
+    if (aLength != bLength) return false;
+    if (aLength == 0) return true;
+    return CompareStringOrdinal(a, static_cast<int>(aLength), b, static_cast<int>(bLength), TRUE) == CSTR_EQUAL;
+}
+
+std::string WithoutTrailingBackslash(const std::string& path)
+{
+    std::string result = path;
+    while (result.size() > 1 && result.back() == '\\' && !(result.size() == 3 && result[1] == ':')) result.pop_back();
+    return result;
+}
+
+// A final path (as FinalPathOf gives it) of a drive root ("C:") or a share root ("\\server\share").
+bool IsRootFinalPath(const std::wstring& path)
+{
+    if (path.size() == 2 && path[1] == L':') return true;
+    if (StartsWith(path, L"\\\\")) {
+        const size_t server = path.find(L'\\', 2);
+        return server != std::wstring::npos && path.find(L'\\', server + 1) == std::wstring::npos;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::wstring FinalPathOf(const std::string& path)
+{
+    if (path.empty()) return std::wstring();
+    MetadataHandle handle(path);
+    if (!handle.Valid()) return std::wstring();
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    DWORD length = GetFinalPathNameByHandleW(handle.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+    if (length >= buffer.size()) {
+        buffer.resize(length + 1);
+        length = GetFinalPathNameByHandleW(handle.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+    }
+    if (length == 0 || length >= buffer.size()) return std::wstring();
+    std::wstring result(buffer.data(), length);
+    if (StartsWith(result, L"\\\\?\\UNC\\"))
+        result = L"\\\\" + result.substr(8);
+    else if (StartsWith(result, L"\\\\?\\"))
+        result = result.substr(4);
+    while (!result.empty() && result.back() == L'\\') result.pop_back();
+    return result;
+}
+
+bool SamePathText(const std::wstring& a, const std::wstring& b)
+{
+    return EqualNoCase(a.data(), a.size(), b.data(), b.size());
+}
+
+bool IsSameOrInside(const std::wstring& inner, const std::wstring& outer)
+{
+    if (outer.empty()) return false;
+    if (SamePathText(inner, outer)) return true;
+    return inner.size() > outer.size() && inner[outer.size()] == L'\\' &&
+           EqualNoCase(inner.data(), outer.size(), outer.data(), outer.size());
+}
+
+bool GetDiskIdentity(const std::string& path, DiskIdentity& identity)
+{
+    MetadataHandle handle(path);
+    if (!handle.Valid()) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle.Get(), &info)) return false;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.indexHigh = info.nFileIndexHigh;
+    identity.indexLow = info.nFileIndexLow;
+    return true;
+}
+
+bool DestinationWithinSource(const std::string& source, const std::string& destination)
+{
+    std::string folder = source;
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    if (folder.empty()) return false;
+
+    // By the text, in any letter case.
+    const std::string lowerSource = AnsiLowerCase(folder);
+    const std::string lowerDestination = AnsiLowerCase(destination);
+    if (lowerDestination == lowerSource) return true;
+    if (lowerDestination.find(lowerSource + "\\") != std::string::npos) return true;
+
+    // On disk: the same folder under another name (a link, another drive letter, a short name).
+    if (!DirectoryExists(folder) || destination.empty()) return false;
+    DiskIdentity sourceIdentity;
+    const bool haveIdentity = GetDiskIdentity(folder, sourceIdentity);
+    const std::wstring sourceFinal = FinalPathOf(folder);
+    std::string candidate = WithoutTrailingBackslash(destination);
+    bool deepestChecked = false;
+    for (;;) {
+        if (DirectoryExists(candidate)) {
+            DiskIdentity identity;
+            if (haveIdentity && GetDiskIdentity(candidate, identity) && identity == sourceIdentity) return true;
+            if (!deepestChecked) {
+                // The final path of the deepest existing folder has every link on the way resolved.
+                deepestChecked = true;
+                const std::wstring final = FinalPathOf(candidate);
+                if (!final.empty() && !sourceFinal.empty() && IsSameOrInside(final, sourceFinal)) return true;
+            }
+        }
+        const std::string parent = WithoutTrailingBackslash(ExtractFileDir(candidate));
+        if (parent.empty() || parent == candidate) break;
+        candidate = parent;
+    }
+    return false;
+}
+
+bool IsVolumeRoot(const std::string& path)
+{
+    if (path.empty()) return false;
+    char buffer[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, buffer, nullptr);
+    if (length > 0 && length < MAX_PATH) {
+        std::string full(buffer, length);
+        while (full.size() > 2 && full.back() == '\\') full.pop_back();
+        if (IsRootFinalPath(Widen(full))) return true;
+    }
+    const std::wstring final = FinalPathOf(path);
+    return !final.empty() && IsRootFinalPath(final);
+}
+
+// ---- Listings ----
+
+std::string FolderEntry::ReachableName(bool mayUseShortName) const
+{
+    if (exact) return name;
+    if (mayUseShortName) return shortName;
+    return std::string();
+}
+
+FolderListing::FolderListing(const std::string& folder)
+{
+    std::string pattern = folder;
+    if (pattern.empty() || pattern.back() != '\\') pattern += '\\';
+    pattern += "*.*";
+    if (pattern.size() >= MAX_PATH) {
+        error_ = ERROR_FILENAME_EXCED_RANGE;
+        return;
+    }
+    find_ = FindFirstFileW(Widen(pattern).c_str(), &data_);
+    if (find_ == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // Nothing there (a folder gone, an empty drive root) is no failure to list.
+        const bool nothing =
+            error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_NO_MORE_FILES;
+        error_ = nothing ? 0 : error;
+        return;
+    }
+    pending_ = true;
+}
+
+FolderListing::~FolderListing()
+{
+    if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
+}
+
+bool FolderListing::Next(FolderEntry& entry)
+{
+    if (find_ == INVALID_HANDLE_VALUE) return false;
+    if (!pending_ && !FindNextFileW(find_, &data_)) return false;
+    pending_ = false;
+    entry.wideName = data_.cFileName;
+    entry.exact = NarrowExactly(entry.wideName, entry.name);
+    if (!entry.exact) entry.name = Narrow(entry.wideName);
+    if (!NarrowExactly(data_.cAlternateFileName, entry.shortName)) entry.shortName.clear();
+    entry.attributes = data_.dwFileAttributes;
+    entry.size = static_cast<int64_t>((static_cast<uint64_t>(data_.nFileSizeHigh) << 32) | data_.nFileSizeLow);
+    entry.lastWrite = data_.ftLastWriteTime;
+    return true;
+}
+
+// ---- Links ----
+
+namespace {
+
+using WineUnixFileName = char*(CDECL*)(LPCWSTR);
+
+// Wine's own conversion of a path to the host's file name; null on Windows.
+WineUnixFileName WineUnixNameFunction()
+{
+    static const WineUnixFileName function = reinterpret_cast<WineUnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    return function;
+}
+
+bool IsGone(const std::string& path)
+{
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// How long the host may take to remove a link before the removal counts as failed.
+constexpr DWORD kHostRemovalTimeoutMs = 3000;
+
+}  // namespace
+
+bool RemoveFolderLink(const std::string& path)
+{
+    const WineUnixFileName unixName = WineUnixNameFunction();
+    // On Windows a link folder is removed as the link, never as its target.
+    if (unixName == nullptr) return RemoveDirectoryA(path.c_str()) != FALSE;
+
+    char* hostName = unixName(Widen(path).c_str());
+    if (hostName == nullptr) return false;
+    const std::string host = hostName;
+    HeapFree(GetProcessHeap(), 0, hostName);
+    // The name goes to the host's rm as one quoted argument; a name that quoting cannot carry is left.
+    if (host.empty() || host.find_first_of("\"\\") != std::string::npos) return false;
+
+    // rm without -r removes a link and never a folder, whatever the name has become meanwhile.
+    std::string commandLine = "/bin/rm -f -- \"" + host + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA("/bin/rm", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    if (process.hThread) CloseHandle(process.hThread);
+    if (process.hProcess) CloseHandle(process.hProcess);
+    // A host process gives Wine no handle to wait on: wait for the name to go, within a bound.
+    const DWORD start = GetTickCount();
+    while (!IsGone(path)) {
+        if (GetTickCount() - start > kHostRemovalTimeoutMs) return false;
+        Sleep(2);
+    }
+    return true;
+}
+
+std::string LeadsElsewhereSentence(const std::string& path, const std::wstring& target)
+{
+    return "\r\nFile " + path + " is a link to " + Narrow(target) + ", so it is left untouched!";
+}
+
+std::string CopiedNotDeletedSentence(const std::string& path, const std::wstring& target)
+{
+    return "\r\nFile " + path + " is a link to " + Narrow(target) + ", so it is copied but not deleted!";
+}
+
+std::string LookAlikeSentence(bool folder, const std::string& path)
+{
+    return std::string("\r\n") + (folder ? "Folder " : "File ") + path +
+           " has a name that the system code page cannot hold, so it is left untouched!";
+}
+
+std::string LinkLoopSentence(const std::string& path, const std::wstring& target)
+{
+    return "\r\nFolder " + path + " is a link to " + Narrow(target) +
+           ", which would copy a folder into itself, so it is not copied!";
+}
+
+std::string UnremovableLinkSentence(const std::string& path)
+{
+    return "\r\nFolder " + path + " is a link that could not be removed; what it leads to is left untouched!";
+}
+
+// ---- The tree delete ----
+
+namespace {
+
+// Empties the folder `folder` (ending with a backslash), whose final path is `real`.
+bool DeleteContents(const std::string& folder, const std::wstring& real, const RefusalReport& refused)
+{
+    FolderListing listing(folder);
+    FolderEntry entry;
+    bool allDeleted = true;
+    while (allDeleted && listing.Next(entry)) {
+        if (entry.IsDots()) continue;
+        const std::string name = entry.ReachableName(true);
+        if (name.empty()) {
+            if (refused) refused(LookAlikeSentence(entry.IsFolder(), folder + entry.name));
+            allDeleted = false;
+            break;
+        }
+        const std::string full = folder + name;
+        if (entry.IsLink()) {
+            allDeleted = RemoveFolderLink(full);
+            if (!allDeleted && refused) refused(UnremovableLinkSentence(full));
+        } else if (entry.IsFolder()) {
+            allDeleted = DeleteContents(full + "\\", real.empty() ? real : real + L"\\" + entry.wideName, refused) &&
+                         RemoveDirectoryA(full.c_str());
+        } else {
+            const std::wstring final = FinalPathOf(full);
+            if (!real.empty() && !final.empty() && !SamePathText(final, real + L"\\" + entry.wideName)) {
+                if (refused) refused(LeadsElsewhereSentence(full, final));
+                allDeleted = false;
+                break;
+            }
+            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            allDeleted = DeleteFileA(full.c_str()) != FALSE;
+        }
+    }
+    return allDeleted;
+}
+
+}  // namespace
+
+bool DeleteFolderTree(const std::string& path, const RefusalReport& refused)
+{
+    if (path.size() < 4 || IsVolumeRoot(path)) return false;
+    const std::string folder = IncludeTrailingBackslash(path);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        const std::string link = WithoutTrailingBackslash(path);
+        const bool removed = RemoveFolderLink(link);
+        if (!removed && refused) refused(UnremovableLinkSentence(link));
+        return removed;
+    }
+    const bool allDeleted = DeleteContents(folder, FinalPathOf(path), refused);
+    return allDeleted && RemoveDirectoryA(path.c_str());
+}

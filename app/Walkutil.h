@@ -1,0 +1,157 @@
+// What the operation walk needs without a window: the arithmetic of the overall progress, the names
+// the walk makes up, the test that keeps a destination out of its sources, directory listings that
+// tell exact names from look-alikes, final paths through open handles, folder links, and the
+// recursive delete of a folder tree.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// ---- Progress ----
+
+// Bytes per step of the overall bar for a search total: 1 below 1 KiB, 1024 below 1 MiB, 1 MiB below
+// 1 GiB, 10 MiB from there on.
+int64_t ProgressUnitFor(int64_t foundBytes);
+
+// Milliseconds still to go: elapsed x found / done - elapsed + 50 for every file still to come, each
+// division truncating. Exact in 64 bits while the product fits; beyond that the same formula in
+// floating point (a total of terabytes on a run of hours). `bytesDone` must be above 0.
+int64_t RemainingMilliseconds(uint32_t elapsedMs, int64_t foundBytes, int64_t bytesDone, int64_t foundFiles,
+                              int64_t scannedFiles);
+
+// "Time Remaining 3m7s" for an estimate in milliseconds, rounded to the nearest second. An estimate
+// below zero (more was met than the search found) reads as 0m0s.
+std::string RemainingTimeText(int64_t estimateMs);
+
+// "Spending 12s " for elapsed milliseconds, in whole seconds.
+std::string SpendingText(uint32_t elapsedMs);
+
+// done x 100 / total, truncated (total above 0); exact in 64 bits, and beyond them in floating point.
+int64_t PercentOf(int64_t done, int64_t total);
+
+// A 64-bit count as a position or maximum of a bar (signed 32 bits): clamped to 0 .. INT_MAX.
+int ClampToBar(int64_t value);
+
+// ---- Names ----
+
+// The folder a folder source becomes at the destination: its last component, or "Driver_E" for the
+// drive root "E:".
+std::string SourceFolderName(const std::string& source);
+
+// The name a Copy onto itself gets: "Copy of NAME", then "Copy (1) of NAME", "Copy (2) of NAME" and
+// so on while `taken` says the name is in use.
+std::string FreeCopyName(const std::string& name, const std::function<bool(const std::string&)>& taken);
+
+// ---- Wide and narrow text ----
+
+// Text of the system code page as UTF-16.
+std::wstring Widen(const std::string& text);
+// UTF-16 as text of the system code page; characters it cannot hold become look-alikes or "?". For
+// messages and for the filters only, never for a path that is acted on.
+std::string Narrow(const std::wstring& text);
+// True when the code page holds every character of `text` exactly; `out` gets the text then.
+bool NarrowExactly(const std::wstring& text, std::string& out);
+
+// ---- Paths on disk ----
+
+// The path the system reaches through `path` (links followed), from a handle opened on it, without
+// the "\\?\" prefix and without a closing backslash; empty when the path cannot be opened.
+std::wstring FinalPathOf(const std::string& path);
+
+// Both paths the same, letter case ignored (ordinal comparison of UTF-16 text).
+bool SamePathText(const std::wstring& a, const std::wstring& b);
+// `inner` is `outer` or lies below it, letter case ignored.
+bool IsSameOrInside(const std::wstring& inner, const std::wstring& outer);
+
+// Volume serial number and file index of the file or folder at `path`; false when it cannot be opened.
+struct DiskIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool operator==(const DiskIdentity& o) const {
+        return volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow;
+    }
+};
+bool GetDiskIdentity(const std::string& path, DiskIdentity& identity);
+
+// True when `destination` is the folder `source` or lies inside it: by the text, letter case
+// ignored, or on disk, when the destination or one of its existing parent folders is the source
+// folder under another name (same volume and file index, or the same final path).
+bool DestinationWithinSource(const std::string& source, const std::string& destination);
+
+// True for a drive root or a share root in any spelling ("C:", "C:\", "C:\.", "\\server\share\"),
+// and for a path whose final path is one.
+bool IsVolumeRoot(const std::string& path);
+
+// ---- Listings ----
+
+// One entry of a folder as the walk sees it.
+struct FolderEntry {
+    std::wstring wideName;  // the name as the file system holds it
+    std::string name;       // in the code page; a look-alike when `exact` is false
+    bool exact = true;      // the code page holds the name exactly
+    std::string shortName;  // the 8.3 name when there is one and the code page holds it exactly
+    DWORD attributes = 0;
+    int64_t size = 0;
+    FILETIME lastWrite{};
+
+    bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    // A folder link (symbolic link or junction): the system marks it as a reparse point.
+    bool IsLink() const { return IsFolder() && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+    bool IsDots() const { return wideName == L"." || wideName == L".."; }
+    // The name under which the entry can be reached without a look-alike: the name itself, or the
+    // short name when `mayUseShortName`; empty when there is none.
+    std::string ReachableName(bool mayUseShortName) const;
+};
+
+// The entries of a folder in the order the system gives them, every attribute admitted, names read
+// in UTF-16 so that look-alikes are known. A folder path whose listing pattern the system's 8-bit
+// calls cannot take (longer than MAX_PATH) is not listed (ERROR_FILENAME_EXCED_RANGE).
+class FolderListing {
+public:
+    explicit FolderListing(const std::string& folder);
+    ~FolderListing();
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+
+    // False when the folder could not be listed for a reason other than having no entries.
+    bool Listed() const { return error_ == 0; }
+    // The error of a folder that could not be listed; 0 otherwise.
+    DWORD Error() const { return error_; }
+    // The next entry ("." and ".." included); false at the end.
+    bool Next(FolderEntry& entry);
+
+private:
+    HANDLE find_ = INVALID_HANDLE_VALUE;
+    DWORD error_ = 0;
+    bool pending_ = false;  // the entry FindFirstFileW returned is still to be handed out
+    WIN32_FIND_DATAW data_{};
+};
+
+// ---- Links and the tree delete ----
+
+// Removes the folder link at `path` itself, leaving what it leads to untouched. Under Wine, whose
+// calls all act on a link's target (removing the "folder" would remove an empty target), the link
+// is removed on the host's side. True when the link is gone.
+bool RemoveFolderLink(const std::string& path);
+
+// The sentences the walk logs for what it refuses to act on.
+std::string LeadsElsewhereSentence(const std::string& path, const std::wstring& target);
+std::string CopiedNotDeletedSentence(const std::string& path, const std::wstring& target);
+std::string LookAlikeSentence(bool folder, const std::string& path);
+std::string LinkLoopSentence(const std::string& path, const std::wstring& target);
+std::string UnremovableLinkSentence(const std::string& path);
+
+// Something the tree delete would not act on, as a sentence for the log.
+using RefusalReport = std::function<void(const std::string& sentence)>;
+
+// Deletes the folder `path` with everything in it: files have their attributes set to normal and are
+// deleted, subfolders go the same way, depth first; after the first failure nothing more is changed.
+// A path shorter than 4 characters or naming a volume root is refused. A folder link is not entered:
+// the link itself is removed. A file whose final path is not the path it was met under (a link) or
+// whose name the code page holds only as a look-alike (and that has no short name) is not deleted:
+// `refused` hears of it, and the delete stops there. True when the folder and all it held are gone.
+bool DeleteFolderTree(const std::string& path, const RefusalReport& refused = nullptr);

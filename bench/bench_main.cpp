@@ -1,0 +1,173 @@
+// Entry of the benchmark program: bench NAME... [--key=value...] runs the named benchmarks in order.
+#include "Bench.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Entry {
+    std::string name;
+    std::string summary;
+    BenchFunction run;
+};
+
+std::vector<Entry>& Registry()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+void PrintUsage()
+{
+    std::printf("usage: bench NAME... [--key=value...]\nbenchmarks:\n");
+    for (const Entry& e : Registry()) std::printf("  %-12s %s\n", e.name.c_str(), e.summary.c_str());
+}
+
+}  // namespace
+
+std::string BenchOptions::Get(const std::string& key, const std::string& fallback) const
+{
+    const auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+}
+
+int BenchOptions::GetInt(const std::string& key, int fallback) const
+{
+    const std::string text = Get(key, "");
+    return text.empty() ? fallback : std::atoi(text.c_str());
+}
+
+bool RegisterBenchmark(const char* name, const char* summary, BenchFunction run)
+{
+    Registry().push_back(Entry{name, summary, run});
+    return true;
+}
+
+double Seconds()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 != 0 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+int RunProgram(const std::string& commandLine)
+{
+    std::string line = commandLine;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return -1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
+void RunShell(const std::string& command)
+{
+    // A Linux process started from Wine gives no handle to wait on: it marks its end with a file.
+    static unsigned count = 0;
+    const std::string marker =
+        "/tmp/bench-shell-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count) + ".done";
+    const std::string markerPath = WindowsPath(marker);
+    std::string line = "/bin/sh -c \"" + command + "; echo > " + marker + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA("/bin/sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        std::fprintf(stderr, "cannot start /bin/sh (error %lu)\n", GetLastError());
+        return;
+    }
+    if (process.hThread) CloseHandle(process.hThread);
+    if (process.hProcess) CloseHandle(process.hProcess);
+    const double deadline = Seconds() + 3600;
+    while (GetFileAttributesA(markerPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (Seconds() > deadline) {
+            std::fprintf(stderr, "gave up waiting for: %s\n", command.c_str());
+            return;
+        }
+        Sleep(1);
+    }
+    DeleteFileA(markerPath.c_str());
+}
+
+double TimeShell(const std::string& command, const std::string& scratchFolder)
+{
+    const std::string timeFile = scratchFolder + "/shell-time.txt";
+    RunShell("rm -f " + timeFile + "; a=$(date +%s%N); " + command + "; b=$(date +%s%N); echo $((b-a)) > " + timeFile);
+    const std::string text = ReadText(WindowsPath(timeFile));
+    return text.empty() ? -1 : std::atof(text.c_str()) / 1e9;
+}
+
+std::string WindowsPath(const std::string& unixPath)
+{
+    std::string path = "Z:" + unixPath;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int main(int argc, char** argv)
+{
+    BenchOptions options;
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--", 0) == 0) {
+            const std::string::size_type eq = arg.find('=');
+            if (eq == std::string::npos)
+                options.Set(arg.substr(2), "1");
+            else
+                options.Set(arg.substr(2, eq - 2), arg.substr(eq + 1));
+        } else {
+            names.push_back(arg);
+        }
+    }
+    if (names.empty()) {
+        PrintUsage();
+        return 2;
+    }
+    int result = 0;
+    for (const std::string& name : names) {
+        const auto it = std::find_if(Registry().begin(), Registry().end(), [&](const Entry& e) { return e.name == name; });
+        if (it == Registry().end()) {
+            std::fprintf(stderr, "no benchmark named \"%s\"\n", name.c_str());
+            PrintUsage();
+            return 2;
+        }
+        std::printf("== %s: %s\n", it->name.c_str(), it->summary.c_str());
+        std::fflush(stdout);
+        const int code = it->run(options);
+        if (code != 0) result = code;
+    }
+    return result;
+}

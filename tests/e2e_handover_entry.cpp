@@ -1,0 +1,89 @@
+// End-to-end: an error that leaves the main window's construction is shown in the standard
+// exception box, titled "Vandle", and the program then ends with 0.
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+
+struct BoxSearch {
+    DWORD processId;
+    HWND found;
+};
+
+// The top-level dialog windows of a process (a message box is one).
+HWND FindDialogOf(DWORD processId) {
+    BoxSearch search{processId, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<BoxSearch*>(data);
+            char name[64] = {};
+            GetClassNameA(window, name, sizeof name);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s.processId && std::string(name) == "#32770" && IsWindowVisible(window)) {
+                s.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string TextOf(HWND window) {
+    char text[1024] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// The texts of a window's children, joined by line breaks.
+std::string ChildTexts(HWND window) {
+    std::string all;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            *reinterpret_cast<std::string*>(data) += TextOf(child) + "\n";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+TEST(EntryErrors, UnreadableHistoryFileIsShownAndTheProgramEnds) {
+    ASSERT_TRUE(TopLevelWindows(kMainWindowClass).empty());
+    TempFolder folder("entry error");
+    const std::string exe = folder.CopyIn(QuorCopyExe());
+    ASSERT_FALSE(exe.empty()) << "cannot copy quorcopy.exe into " << folder.Path();
+    const std::string history = folder.Path() + "\\NameFilter.dat";
+    { std::ofstream(history, std::ios::binary) << "*.txt\r\n"; }
+    // Held open without sharing, the file exists but cannot be opened by the program.
+    HANDLE lock = CreateFileA(history.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+
+    std::string error;
+    Process program = Process::Start(exe, "", error);
+    ASSERT_TRUE(program) << error;
+    HWND box = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (box = FindDialogOf(program.Id())) != nullptr; }, kStartTimeoutMs))
+        << "no error box within " << kStartTimeoutMs << " ms";
+    CloseHandle(lock);
+    ASSERT_NE(nullptr, box);
+
+    EXPECT_EQ("Vandle", TextOf(box));
+    EXPECT_NE(std::string::npos, ChildTexts(box).find("Cannot open file " + history)) << ChildTexts(box);
+    EXPECT_TRUE(TopLevelWindows(kMainWindowClass, program.Id()).empty()) << "the main window outlived its error";
+
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    DWORD exitCode = 0xDEAD;
+    ASSERT_TRUE(program.WaitForExit(kExitTimeoutMs, exitCode)) << "the program went on after its error box";
+    EXPECT_EQ(0u, exitCode);
+}
+
+}  // namespace

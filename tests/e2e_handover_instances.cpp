@@ -1,0 +1,139 @@
+// End-to-end: one instance per desktop. A second start of quorcopy.exe hands its argument to the
+// running window and ends; the running window's source list and notice are read from outside.
+#include "Controls.h"
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+
+class HandOver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TopLevelWindows(kMainWindowClass).empty())
+            << "a window of class " << kMainWindowClass << " exists already: a first start would hand over to it";
+    }
+
+    void TearDown() override {
+        for (HWND window : TopLevelWindows(kMainWindowClass)) {
+            DWORD processId = 0;
+            GetWindowThreadProcessId(window, &processId);
+            Process::Open(processId).Terminate();
+        }
+    }
+
+    // Starts the first instance and waits until its window exists and its message loop waits.
+    HWND StartFirst(const std::string& arguments) {
+        std::string error;
+        first_ = Process::Start(QuorCopyExe(), arguments, error);
+        EXPECT_TRUE(first_) << error;
+        if (!first_) return nullptr;
+        HWND window = WaitForTopLevelWindow(kMainWindowClass, first_.Id(), kStartTimeoutMs);
+        EXPECT_NE(nullptr, window) << "no main window within " << kStartTimeoutMs << " ms";
+        if (window) WaitForInputIdle(first_.Handle(), kStartTimeoutMs);
+        return window;
+    }
+
+    // Starts a second instance, which must end with 0 and leave the first one the only window.
+    void StartSecond(const std::string& arguments) {
+        std::string error;
+        Process second = Process::Start(QuorCopyExe(), arguments, error);
+        ASSERT_TRUE(second) << error;
+        DWORD exitCode = 0xDEAD;
+        ASSERT_TRUE(second.WaitForExit(kExitTimeoutMs, exitCode)) << "the second start did not end";
+        EXPECT_EQ(0u, exitCode);
+        const std::vector<HWND> windows = TopLevelWindows(kMainWindowClass);
+        ASSERT_EQ(1u, windows.size()) << "the second start opened a window of its own";
+        EXPECT_TRUE(first_.Running());
+    }
+
+    static HWND Part(HWND window, const char* name) { return FindWindowByComponentName(window, name); }
+
+    static std::vector<std::string> Sources(HWND window) {
+        std::vector<std::string> entries;
+        HWND list = Part(window, "sourceList");
+        if (!list) {
+            ADD_FAILURE() << "no window named sourceList";
+            return entries;
+        }
+        const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            const int length = static_cast<int>(SendMessageA(list, LB_GETTEXTLEN, i, 0));
+            std::string text(static_cast<size_t>(length) + 1, '\0');
+            const int got = static_cast<int>(SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&text[0])));
+            text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+            entries.push_back(text);
+        }
+        return entries;
+    }
+
+    static bool NoticeShown(HWND window) {
+        HWND notice = Part(window, "pExists");
+        return notice && IsWindowVisible(notice);
+    }
+
+    static bool TopMost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+    Process first_;
+};
+
+TEST_F(HandOver, SecondStartWithAFolderAddsItToTheRunningList) {
+    TempFolder source("hand over source");
+    ASSERT_FALSE(source.Path().empty());
+    HWND window = StartFirst("new_window");
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(Sources(window).empty());
+
+    StartSecond("\"" + source.Path() + "\"");
+
+    EXPECT_EQ(std::vector<std::string>{source.Path()}, Sources(window));
+    EXPECT_FALSE(NoticeShown(window));
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(TopMost(window));
+}
+
+TEST_F(HandOver, SecondStartWithNothingShowsAWindowHiddenInTheTray) {
+    HWND window = StartFirst("startup");
+    ASSERT_NE(nullptr, window);
+    ASSERT_FALSE(IsWindowVisible(window)) << "a start with \"startup\" keeps the window hidden";
+
+    StartSecond("");
+
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, kStartTimeoutMs));
+    EXPECT_TRUE(TopMost(window));
+    EXPECT_TRUE(Sources(window).empty());
+    EXPECT_FALSE(NoticeShown(window));
+}
+
+TEST_F(HandOver, SecondStartWithAMissingPathShowsTheNotice) {
+    TempFolder folder("hand over missing");
+    HWND window = StartFirst("new_window");
+    ASSERT_NE(nullptr, window);
+
+    StartSecond("\"" + folder.Path() + "\\no such item\"");
+
+    EXPECT_TRUE(Sources(window).empty());
+    EXPECT_TRUE(NoticeShown(window));
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(TopMost(window));
+}
+
+TEST_F(HandOver, SecondStartWithAPathBelowAListedFolderShowsTheNotice) {
+    TempFolder folder("hand over listed");
+    ASSERT_TRUE(CreateDirectoryA((folder.Path() + "\\inner").c_str(), nullptr));
+    HWND window = StartFirst("\"" + folder.Path() + "\"");
+    ASSERT_NE(nullptr, window);
+    ASSERT_EQ(std::vector<std::string>{folder.Path()}, Sources(window));
+
+    StartSecond("\"" + folder.Path() + "\\inner\"");
+
+    EXPECT_EQ(std::vector<std::string>{folder.Path()}, Sources(window));
+    EXPECT_TRUE(NoticeShown(window));
+}
+
+}  // namespace

@@ -1,0 +1,710 @@
+// The program's file copy: progress calls, cancel, stop and resume, what it carries over and how it
+// fails.
+#include "Copyroutine.h"
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A fresh folder under the temporary folder, removed with all it holds at the end of the test.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char base[MAX_PATH];
+        GetTempPathA(MAX_PATH, base);
+        static unsigned counter = 0;
+        path_ = std::string(base) + "logic_copy_" + std::to_string(GetCurrentProcessId()) + "_" +
+                std::to_string(++counter);
+        EXPECT_TRUE(CreateDirectoryA(path_.c_str(), nullptr)) << path_;
+    }
+    ~TempFolder() { RemoveTree(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+    const std::string& Path() const { return path_; }
+
+    static void RemoveTree(const std::string& folder)
+    {
+        WIN32_FIND_DATAA entry;
+        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string name = entry.cFileName;
+                if (name == "." || name == "..") continue;
+                const std::string full = folder + "\\" + name;
+                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveTree(full);
+                else
+                    DeleteFileA(full.c_str());
+            } while (FindNextFileA(search, &entry));
+            FindClose(search);
+        }
+        RemoveDirectoryA(folder.c_str());
+    }
+
+private:
+    std::string path_;
+};
+
+const int64_t MiB = 1024 * 1024;
+const int64_t kTestSize = 3 * MiB + 12345;  // three whole chunks and a piece
+
+// Bytes that differ from offset to offset, seeded so that two files can differ everywhere.
+std::string Pattern(int64_t size, uint32_t seed = 1)
+{
+    std::string bytes(static_cast<size_t>(size), '\0');
+    uint32_t x = seed * 2654435761u + 12345;
+    for (char& c : bytes) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path << " error " << GetLastError();
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    EXPECT_EQ(written, bytes.size());
+    CloseHandle(file);
+}
+
+void AppendBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    CloseHandle(file);
+}
+
+// The whole file, or "<missing>" when it cannot be opened.
+std::string ReadBytes(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    LARGE_INTEGER size;
+    GetFileSizeEx(file, &size);
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD got = 0;
+    if (!bytes.empty()) ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(file);
+    bytes.resize(got);
+    return bytes;
+}
+
+int64_t GetFileSize64Of(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Compares without printing megabytes on failure.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                         << ", first difference at byte " << at;
+}
+
+// One call of the progress routine.
+struct ProgressCall {
+    int64_t total;
+    int64_t done;
+    int64_t streamSize;
+    int64_t streamDone;
+    DWORD stream;
+    DWORD reason;
+    bool handlesGiven;
+};
+
+// Records every call of the routine and answers with `answer` (continue when it is not set).
+struct Recorder {
+    std::vector<ProgressCall> calls;
+    std::function<DWORD(const ProgressCall&)> answer;
+    BOOL* cancelFlag = nullptr;
+    std::function<void(const ProgressCall&, BOOL*)> onCall;
+
+    static DWORD CALLBACK Routine(LARGE_INTEGER total, LARGE_INTEGER done, LARGE_INTEGER streamSize,
+                                  LARGE_INTEGER streamDone, DWORD stream, DWORD reason, HANDLE source,
+                                  HANDLE destination, LPVOID data)
+    {
+        Recorder& self = *static_cast<Recorder*>(data);
+        const ProgressCall call{total.QuadPart,
+                                done.QuadPart,
+                                streamSize.QuadPart,
+                                streamDone.QuadPart,
+                                stream,
+                                reason,
+                                source != nullptr && source != INVALID_HANDLE_VALUE && destination != nullptr &&
+                                    destination != INVALID_HANDLE_VALUE};
+        self.calls.push_back(call);
+        if (self.onCall) self.onCall(call, self.cancelFlag);
+        return self.answer ? self.answer(call) : PROGRESS_CONTINUE;
+    }
+};
+
+class CopyRoutine : public testing::Test {
+protected:
+    void TearDown() override { SetCopyWriteFailure(0, 0); }
+
+    // Copies src to dst with the recorder; the result and the last error right after it.
+    BOOL Copy(const std::string& from, const std::string& to, Recorder& recorder, DWORD flags = COPY_FILE_RESTARTABLE,
+              BOOL* cancel = nullptr)
+    {
+        SetLastError(0xDEAD);
+        const BOOL ok = CopyFileWithProgress(from.c_str(), to.c_str(), Recorder::Routine, &recorder, cancel, flags);
+        error = GetLastError();
+        return ok;
+    }
+
+    TempFolder dir;
+    const std::string src = dir / "source.bin";
+    const std::string dst = dir / "copy.bin";
+    DWORD error = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Progress
+
+TEST_F(CopyRoutine, ReportsBeforeTheFirstByteAndAfterEveryChunk)
+{
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    Recorder recorder;
+    ASSERT_TRUE(Copy(src, dst, recorder)) << "error " << error;
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+
+    const int64_t expectedDone[] = {0, MiB, 2 * MiB, 3 * MiB, kTestSize};
+    ASSERT_EQ(recorder.calls.size(), 5u);
+    for (size_t i = 0; i < recorder.calls.size(); ++i) {
+        const ProgressCall& call = recorder.calls[i];
+        EXPECT_EQ(call.reason, i == 0 ? DWORD(CALLBACK_STREAM_SWITCH) : DWORD(CALLBACK_CHUNK_FINISHED)) << i;
+        EXPECT_EQ(call.total, kTestSize) << i;
+        EXPECT_EQ(call.done, expectedDone[i]) << i;
+        EXPECT_EQ(call.streamSize, kTestSize) << i;
+        EXPECT_EQ(call.streamDone, expectedDone[i]) << i;
+        EXPECT_EQ(call.stream, 1u) << i;
+        EXPECT_TRUE(call.handlesGiven) << i;
+    }
+}
+
+TEST_F(CopyRoutine, EmptyFileIsReportedOnceAndCopied)
+{
+    WriteBytes(src, "");
+    Recorder recorder;
+    ASSERT_TRUE(Copy(src, dst, recorder));
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0].reason, DWORD(CALLBACK_STREAM_SWITCH));
+    EXPECT_EQ(recorder.calls[0].total, 0);
+    EXPECT_EQ(ReadBytes(dst), "");
+}
+
+TEST_F(CopyRoutine, QuietAnswerEndsTheCallsButNotTheCopy)
+{
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    Recorder recorder;
+    recorder.answer = [](const ProgressCall& call) { return call.done > 0 ? DWORD(PROGRESS_QUIET) : DWORD(PROGRESS_CONTINUE); };
+    ASSERT_TRUE(Copy(src, dst, recorder));
+    EXPECT_EQ(recorder.calls.size(), 2u);
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+}
+
+TEST_F(CopyRoutine, WorksWithoutARoutine)
+{
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    ASSERT_TRUE(CopyFileWithProgress(src.c_str(), dst.c_str(), nullptr, nullptr, nullptr, 0));
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Cancel
+
+struct CancelCase {
+    const char* name;
+    size_t atCall;   // index of the routine call that cancels
+    bool byFlag;     // the cancel flag is set in that call (the routine answers continue)
+    bool existingDestination;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class CopyCancel : public CopyRoutine, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CopyCancel, FailsAbortedAndLeavesNoPartialFile)
+{
+    const CancelCase& c = GetParam();
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    if (c.existingDestination) WriteBytes(dst, "an older copy");
+    BOOL cancel = FALSE;
+    Recorder recorder;
+    recorder.cancelFlag = &cancel;
+    recorder.answer = [&](const ProgressCall&) {
+        const bool now = recorder.calls.size() == c.atCall + 1;
+        if (now && c.byFlag) cancel = TRUE;
+        return now && !c.byFlag ? DWORD(PROGRESS_CANCEL) : DWORD(PROGRESS_CONTINUE);
+    };
+    EXPECT_FALSE(Copy(src, dst, recorder, COPY_FILE_RESTARTABLE, &cancel));
+    EXPECT_EQ(error, DWORD(ERROR_REQUEST_ABORTED));
+    EXPECT_EQ(recorder.calls.size(), c.atCall + 1);
+    EXPECT_FALSE(Exists(dst));
+    EXPECT_TRUE(SameBytes(ReadBytes(src), bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CopyCancel,
+    testing::Values(CancelCase{"before_first_byte", 0, false, false}, CancelCase{"after_a_chunk", 2, false, false},
+                    CancelCase{"after_the_last_chunk", 4, false, false},
+                    CancelCase{"flag_after_a_chunk", 1, true, false},
+                    CancelCase{"replacing_a_file", 2, false, true}),
+    [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CopyRoutine, CancelFlagActsWithoutARoutine)
+{
+    WriteBytes(src, Pattern(kTestSize));
+    BOOL cancel = TRUE;
+    EXPECT_FALSE(CopyFileWithProgress(src.c_str(), dst.c_str(), nullptr, nullptr, &cancel, 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_REQUEST_ABORTED));
+    EXPECT_FALSE(Exists(dst));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Stop and resume
+
+// Stops the copy in the routine call where `done` first reaches `at`.
+DWORD StopAt(const ProgressCall& call, int64_t at) { return call.done >= at ? DWORD(PROGRESS_STOP) : DWORD(PROGRESS_CONTINUE); }
+
+TEST_F(CopyRoutine, StopKeepsWhatWasWrittenAndALaterCallResumesThere)
+{
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    Recorder first;
+    first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * MiB); };
+    EXPECT_FALSE(Copy(src, dst, first));
+    EXPECT_EQ(error, DWORD(ERROR_REQUEST_ABORTED));
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes.substr(0, 2 * MiB)));
+
+    Recorder second;
+    ASSERT_TRUE(Copy(src, dst, second)) << "error " << error;
+    ASSERT_FALSE(second.calls.empty());
+    EXPECT_EQ(second.calls.front().reason, DWORD(CALLBACK_STREAM_SWITCH));
+    EXPECT_EQ(second.calls.front().done, 2 * MiB);  // resumed, not started again
+    EXPECT_EQ(second.calls.size(), 3u);             // 3 MiB and the end
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+}
+
+TEST_F(CopyRoutine, StopBeforeTheFirstByteResumesFromTheStart)
+{
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    Recorder first;
+    first.answer = [](const ProgressCall&) { return DWORD(PROGRESS_STOP); };
+    EXPECT_FALSE(Copy(src, dst, first));
+    EXPECT_EQ(ReadBytes(dst), "");
+    Recorder second;
+    ASSERT_TRUE(Copy(src, dst, second));
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+}
+
+TEST_F(CopyRoutine, StopAndResumeTwiceGivesTheWholeFile)
+{
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    Recorder first, second, third;
+    first.answer = [](const ProgressCall& call) { return StopAt(call, MiB); };
+    second.answer = [](const ProgressCall& call) { return StopAt(call, 3 * MiB); };
+    EXPECT_FALSE(Copy(src, dst, first));
+    EXPECT_FALSE(Copy(src, dst, second));
+    EXPECT_EQ(second.calls.front().done, MiB);
+    ASSERT_TRUE(Copy(src, dst, third));
+    EXPECT_EQ(third.calls.front().done, 3 * MiB);
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+}
+
+// What happens between a stop and the next call; each makes the next call start afresh.
+struct AfreshCase {
+    const char* name;
+    std::function<void(const std::string& src, const std::string& dst)> meddle;
+    DWORD firstFlags;
+};
+
+void PrintTo(const AfreshCase& c, std::ostream* os) { *os << c.name; }
+
+class CopyAfresh : public CopyRoutine, public testing::WithParamInterface<AfreshCase> {};
+
+TEST_P(CopyAfresh, UnprovenRestartCopiesFromTheStart)
+{
+    WriteBytes(src, Pattern(kTestSize));
+    Recorder first;
+    first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * MiB); };
+    EXPECT_FALSE(Copy(src, dst, first, GetParam().firstFlags));
+    EXPECT_EQ(error, DWORD(ERROR_REQUEST_ABORTED));
+    GetParam().meddle(src, dst);
+    const std::string expected = ReadBytes(src);
+
+    Recorder second;
+    ASSERT_TRUE(Copy(src, dst, second)) << "error " << error;
+    EXPECT_EQ(second.calls.front().done, 0);
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), expected));
+}
+
+void SetWriteTime(const std::string& path, DWORD lowBump)
+{
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME written;
+    GetFileTime(file, nullptr, nullptr, &written);
+    written.dwLowDateTime += lowBump;
+    SetFileTime(file, nullptr, nullptr, &written);
+    CloseHandle(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meddling, CopyAfresh,
+    testing::Values(
+        AfreshCase{"not_restartable", [](const std::string&, const std::string&) {}, 0},
+        AfreshCase{"source_rewritten_same_size",
+                   [](const std::string& s, const std::string&) {
+                       WriteBytes(s, Pattern(kTestSize, 7));
+                       SetWriteTime(s, 20000000);
+                   },
+                   COPY_FILE_RESTARTABLE},
+        AfreshCase{"source_touched", [](const std::string& s, const std::string&) { SetWriteTime(s, 10000000); },
+                   COPY_FILE_RESTARTABLE},
+        AfreshCase{"source_grown", [](const std::string& s, const std::string&) { AppendBytes(s, "more"); },
+                   COPY_FILE_RESTARTABLE},
+        AfreshCase{"destination_grown", [](const std::string&, const std::string& d) { AppendBytes(d, "junk"); },
+                   COPY_FILE_RESTARTABLE},
+        AfreshCase{"destination_replaced",
+                   [](const std::string&, const std::string& d) {
+                       DeleteFileA(d.c_str());
+                       WriteBytes(d, Pattern(2 * MiB, 9));
+                   },
+                   COPY_FILE_RESTARTABLE},
+        AfreshCase{"destination_removed", [](const std::string&, const std::string& d) { DeleteFileA(d.c_str()); },
+                   COPY_FILE_RESTARTABLE}),
+    [](const testing::TestParamInfo<AfreshCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CopyRoutine, RestartBelongsToItsOwnPairOfPaths)
+{
+    WriteBytes(src, Pattern(kTestSize));
+    Recorder first, other;
+    first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * MiB); };
+    EXPECT_FALSE(Copy(src, dst, first));
+    ASSERT_TRUE(Copy(src, dir / "elsewhere.bin", other));
+    EXPECT_EQ(other.calls.front().done, 0);
+    // The stopped copy is still resumable, also under another spelling of its paths.
+    Recorder resumed;
+    std::string upperDst = dst;
+    CharUpperBuffA(&upperDst[0], static_cast<DWORD>(upperDst.size()));
+    ASSERT_TRUE(Copy(src, upperDst, resumed));
+    EXPECT_EQ(resumed.calls.front().done, 2 * MiB);
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), ReadBytes(src)));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What is carried over and replaced
+
+TEST_F(CopyRoutine, DestinationGetsTheSourcesWriteTimeAndAttributes)
+{
+    WriteBytes(src, Pattern(5000));
+    HANDLE file = CreateFileA(src.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME written;
+    written.dwHighDateTime = 0x01C2FB43;  // in 2003, with an odd number of 100 ns units
+    written.dwLowDateTime = 0x12345677;
+    ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+    CloseHandle(file);
+    ASSERT_TRUE(SetFileAttributesA(src.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+
+    Recorder recorder;
+    ASSERT_TRUE(Copy(src, dst, recorder)) << "error " << error;
+    WIN32_FILE_ATTRIBUTE_DATA copied;
+    ASSERT_TRUE(GetFileAttributesExA(dst.c_str(), GetFileExInfoStandard, &copied));
+    EXPECT_EQ(copied.ftLastWriteTime.dwHighDateTime, written.dwHighDateTime);
+    EXPECT_EQ(copied.ftLastWriteTime.dwLowDateTime, written.dwLowDateTime);
+    EXPECT_NE(copied.dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST_F(CopyRoutine, ExistingDestinationIsReplacedWhole)
+{
+    const std::string bytes = Pattern(MiB + 3);
+    WriteBytes(src, bytes);
+    WriteBytes(dst, Pattern(3 * MiB, 5));  // longer than the source
+    Recorder recorder;
+    ASSERT_TRUE(Copy(src, dst, recorder));
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+    EXPECT_EQ(GetFileAttributesA(dst.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST_F(CopyRoutine, FailIfExistsLeavesTheDestinationAlone)
+{
+    WriteBytes(src, "new");
+    WriteBytes(dst, "old");
+    Recorder recorder;
+    EXPECT_FALSE(Copy(src, dst, recorder, COPY_FILE_FAIL_IF_EXISTS));
+    EXPECT_EQ(error, DWORD(ERROR_FILE_EXISTS));
+    EXPECT_EQ(ReadBytes(dst), "old");
+    ASSERT_TRUE(Copy(src, dir / "fresh.bin", recorder, COPY_FILE_FAIL_IF_EXISTS));
+    EXPECT_EQ(ReadBytes(dir / "fresh.bin"), "new");
+}
+
+TEST_F(CopyRoutine, FileOverFourGiB)
+{
+    // A sparse source: a hole with marks at the start, around 4 GiB and at the end.
+    const int64_t size = 4 * 1024 * MiB + MiB / 2 + 3;
+    const int64_t marks[] = {0, 4 * 1024 * MiB - 2, size - 5};
+    HANDLE file = CreateFileA(src.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    for (int64_t at : marks) {
+        LARGE_INTEGER offset;
+        offset.QuadPart = at;
+        DWORD written = 0;
+        SetFilePointerEx(file, offset, nullptr, FILE_BEGIN);
+        WriteFile(file, "MARKS", 5, &written, nullptr);
+    }
+    CloseHandle(file);
+
+    Recorder recorder;
+    const bool ok = Copy(src, dst, recorder, COPY_FILE_RESTARTABLE);
+    const DWORD copyError = error;
+    // Checked before the assertion so that a failure does not leave 4 GiB behind.
+    std::vector<std::string> found;
+    HANDLE copy = CreateFileA(dst.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    LARGE_INTEGER copiedSize{};
+    if (copy != INVALID_HANDLE_VALUE) {
+        GetFileSizeEx(copy, &copiedSize);
+        for (int64_t at : marks) {
+            LARGE_INTEGER offset;
+            offset.QuadPart = at;
+            char mark[6] = {};
+            DWORD got = 0;
+            SetFilePointerEx(copy, offset, nullptr, FILE_BEGIN);
+            ReadFile(copy, mark, 5, &got, nullptr);
+            found.push_back(mark);
+        }
+        CloseHandle(copy);
+    }
+    DeleteFileA(dst.c_str());
+    DeleteFileA(src.c_str());
+
+    ASSERT_TRUE(ok) << "error " << copyError;
+    EXPECT_EQ(copiedSize.QuadPart, size);
+    EXPECT_EQ(found, (std::vector<std::string>{"MARKS", "MARKS", "MARKS"}));
+    ASSERT_FALSE(recorder.calls.empty());
+    EXPECT_EQ(recorder.calls.back().done, size);
+    EXPECT_EQ(recorder.calls.back().total, size);
+}
+
+int64_t AllocatedBytes(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILE_STANDARD_INFO standard{};
+    if (file != INVALID_HANDLE_VALUE) {
+        GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard);
+        CloseHandle(file);
+    }
+    return standard.AllocationSize.QuadPart;
+}
+
+TEST_F(CopyRoutine, SparseSourceGivesASparseCopyThroughAStopInAHole)
+{
+    // Data in the second chunk only; the rest, the end included, is a hole.
+    const int64_t size = 4 * MiB + 77;
+    HANDLE file = CreateFileA(src.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER offset;
+    offset.QuadPart = MiB + 5;
+    DWORD written = 0;
+    SetFilePointerEx(file, offset, nullptr, FILE_BEGIN);
+    WriteFile(file, "DATA", 4, &written, nullptr);
+    offset.QuadPart = size;
+    SetFilePointerEx(file, offset, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    const std::string bytes = ReadBytes(src);
+    ASSERT_EQ(static_cast<int64_t>(bytes.size()), size);
+    if (AllocatedBytes(src) >= size) GTEST_SKIP() << "this file system keeps no holes";
+
+    Recorder first, second;
+    first.answer = [](const ProgressCall& call) { return StopAt(call, 3 * MiB); };
+    EXPECT_FALSE(Copy(src, dst, first));
+    EXPECT_EQ(GetFileSize64Of(dst), 3 * MiB);  // the hole written so far counts as written
+    ASSERT_TRUE(Copy(src, dst, second));
+    EXPECT_EQ(second.calls.front().done, 3 * MiB);
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+    EXPECT_LT(AllocatedBytes(dst), size);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Failures
+
+TEST_F(CopyRoutine, ReadOnlyDestinationIsRefusedLikeTheKernelDoes)
+{
+    WriteBytes(src, "new");
+    WriteBytes(dst, "old");
+    ASSERT_TRUE(SetFileAttributesA(dst.c_str(), FILE_ATTRIBUTE_READONLY));
+    Recorder recorder;
+    EXPECT_FALSE(Copy(src, dst, recorder));
+    EXPECT_EQ(error, DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadBytes(dst), "old");
+    EXPECT_NE(GetFileAttributesA(dst.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST_F(CopyRoutine, LockedSourceFailsWithoutTouchingTheDestination)
+{
+    WriteBytes(src, "locked");
+    WriteBytes(dst, "old");
+    HANDLE lock = CreateFileA(src.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    Recorder recorder;
+    EXPECT_FALSE(Copy(src, dst, recorder));
+    const DWORD lockedError = error;
+    CloseHandle(lock);
+    EXPECT_EQ(lockedError, DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(ReadBytes(dst), "old");
+    EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST_F(CopyRoutine, CopyOntoItselfFailsUnderEverySpelling)
+{
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    ASSERT_TRUE(CreateDirectoryA((dir / "sub").c_str(), nullptr));
+    ASSERT_TRUE(CreateHardLinkA((dir / "link.bin").c_str(), src.c_str(), nullptr));
+    std::string upper = src;
+    CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
+    std::string slashes = src;
+    for (char& c : slashes) {
+        if (c == '\\') c = '/';
+    }
+    const std::string spellings[] = {src, upper, dir / "sub\\..\\source.bin", dir / ".\\source.bin", slashes,
+                                     dir / "link.bin"};
+    for (const std::string& other : spellings) {
+        for (DWORD flags : {DWORD(0), DWORD(COPY_FILE_RESTARTABLE)}) {
+            Recorder recorder;
+            EXPECT_FALSE(Copy(src, other, recorder, flags)) << other;
+            EXPECT_EQ(error, DWORD(ERROR_SHARING_VIOLATION)) << other;
+            EXPECT_TRUE(SameBytes(ReadBytes(src), bytes)) << other;
+        }
+    }
+}
+
+TEST_F(CopyRoutine, FolderInTheDestinationsPlaceIsRefused)
+{
+    WriteBytes(src, "x");
+    ASSERT_TRUE(CreateDirectoryA(dst.c_str(), nullptr));
+    WriteBytes(dst + "\\inside.txt", "kept");
+    Recorder recorder;
+    EXPECT_FALSE(Copy(src, dst, recorder));
+    EXPECT_EQ(error, DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadBytes(dst + "\\inside.txt"), "kept");
+}
+
+TEST_F(CopyRoutine, MissingSourceOrFolderFailsWithTheSystemsError)
+{
+    Recorder recorder;
+    EXPECT_FALSE(Copy(dir / "missing.bin", dst, recorder));
+    EXPECT_EQ(error, DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(Exists(dst));
+    WriteBytes(src, "x");
+    EXPECT_FALSE(Copy(src, dir / "no such folder\\copy.bin", recorder));
+    EXPECT_EQ(error, DWORD(ERROR_PATH_NOT_FOUND));
+    EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST_F(CopyRoutine, FailedWriteRemovesThePartialFileAndKeepsTheError)
+{
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    for (DWORD code : {DWORD(ERROR_DISK_FULL), DWORD(ERROR_WRITE_FAULT)}) {
+        SetCopyWriteFailure(2, code);
+        Recorder recorder;
+        EXPECT_FALSE(Copy(src, dst, recorder));
+        EXPECT_EQ(error, code);
+        EXPECT_EQ(recorder.calls.size(), 2u);  // before the first byte and after the first chunk
+        EXPECT_FALSE(Exists(dst));
+    }
+    // The failure happens once: the next copy goes through.
+    Recorder recorder;
+    ASSERT_TRUE(Copy(src, dst, recorder));
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+}
+
+// Runs a command of the Linux side through its shell and waits, at most a minute, for it to end. Wine
+// gives a Linux process no handle to wait on and no exit code, so the command marks its end with a
+// file and callers look at the outcome.
+void RunShell(const std::string& command)
+{
+    static unsigned count = 0;
+    const std::string marker =
+        "/tmp/logic-shell-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count) + ".done";
+    std::string markerPath = "Z:" + marker;
+    for (char& c : markerPath) {
+        if (c == '/') c = '\\';
+    }
+    std::string line = "/bin/sh -c \"" + command + "; echo > " + marker + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA("/bin/sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return;
+    if (process.hThread) CloseHandle(process.hThread);
+    if (process.hProcess) CloseHandle(process.hProcess);
+    const DWORD start = GetTickCount();
+    while (GetFileAttributesA(markerPath.c_str()) == INVALID_FILE_ATTRIBUTES && GetTickCount() - start < 60000) Sleep(1);
+    DeleteFileA(markerPath.c_str());
+}
+
+TEST_F(CopyRoutine, FullDiskOnASmallFileSystem)
+{
+    const std::string mountPoint =
+        "/tmp/logic-smallfs-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+    std::string windowsMount = "Z:" + mountPoint;
+    for (char& c : windowsMount) {
+        if (c == '/') c = '\\';
+    }
+    RunShell("mkdir -p " + mountPoint + " && mount -t tmpfs -o size=1m tmpfs " + mountPoint + " 2>/dev/null");
+    ULARGE_INTEGER available{}, capacity{};
+    if (!GetDiskFreeSpaceExA((windowsMount + "\\").c_str(), &available, &capacity, nullptr) ||
+        capacity.QuadPart > 16 * MiB) {
+        RunShell("rmdir " + mountPoint);
+        GTEST_SKIP() << "no small file system can be mounted here (mounting needs root)";
+    }
+    WriteBytes(src, Pattern(kTestSize));
+    Recorder recorder;
+    const BOOL ok = Copy(src, windowsMount + "\\big.bin", recorder);
+    const bool leftOver = Exists(windowsMount + "\\big.bin");
+    // Lazily: Wine may still hold the folder open for a while.
+    RunShell("umount -l " + mountPoint + " && rmdir " + mountPoint);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, DWORD(ERROR_DISK_FULL));
+    EXPECT_GE(recorder.calls.size(), 1u);
+    EXPECT_FALSE(leftOver);
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+#include "E2eSupport.h"
+
+#include "TestPaths.h"
+
+#include <shellapi.h>
+#include <winternl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace e2e {
+
+const char kMainWindowClass[] = "TQuorCopyPasteWin";
+
+namespace {
+
+std::string FromEnvironment(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(value) : std::string(fallback);
+}
+
+std::string Narrow(const wchar_t* text, int length) {
+    if (length <= 0)
+        return std::string();
+    const int size = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, length, &result[0], size, nullptr, nullptr);
+    return result;
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::string::size_type cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = folder + "\\" + name;
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileA(path.c_str());
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
+
+std::string QuorCopyExe() { return FromEnvironment("QUORCOPY_EXE", QUORCOPY_EXE_PATH); }
+std::string RunExe() { return FromEnvironment("RUN_EXE", RUN_EXE_PATH); }
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (condition())
+            return true;
+        if (GetTickCount64() >= deadline)
+            return false;
+        Sleep(pollMs);
+    }
+}
+
+namespace {
+
+struct WindowSearch {
+    const std::string* className;
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
+    auto& search = *reinterpret_cast<WindowSearch*>(data);
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof(name));
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (*search.className == name && (search.processId == 0 || search.processId == owner))
+        search.found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> TopLevelWindows(const std::string& className, DWORD processId) {
+    WindowSearch search{&className, processId, {}};
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForTopLevelWindow(const std::string& className, DWORD processId, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            const std::vector<HWND> windows = TopLevelWindows(className, processId);
+            found = windows.empty() ? nullptr : windows.front();
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
+
+Process::Process(Process&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), id_(std::exchange(other.id_, 0)) {}
+
+Process& Process::operator=(Process&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        handle_ = std::exchange(other.handle_, nullptr);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+Process::~Process() { Reset(); }
+
+void Process::Reset() {
+    if (handle_) {
+        Terminate();
+        CloseHandle(handle_);
+        handle_ = nullptr;
+        id_ = 0;
+    }
+}
+
+Process Process::Start(const std::string& exe, const std::string& arguments, std::string& error) {
+    std::string commandLine = "\"" + exe + "\"";
+    if (!arguments.empty())
+        commandLine += " " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info)) {
+        error = "CreateProcess(" + exe + ") failed with error " + std::to_string(GetLastError());
+        return Process();
+    }
+    CloseHandle(info.hThread);
+    return Process(info.hProcess, info.dwProcessId);
+}
+
+Process Process::Open(DWORD processId) {
+    HANDLE handle = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ,
+                                FALSE, processId);
+    return handle ? Process(handle, processId) : Process();
+}
+
+bool Process::WaitForExit(DWORD timeoutMs, DWORD& exitCode) const {
+    if (!handle_ || WaitForSingleObject(handle_, timeoutMs) != WAIT_OBJECT_0)
+        return false;
+    return GetExitCodeProcess(handle_, &exitCode) != 0;
+}
+
+bool Process::Running() const { return handle_ && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT; }
+
+std::string Process::ImagePath() const {
+    char path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!handle_ || !QueryFullProcessImageNameA(handle_, 0, path, &size))
+        return std::string();
+    return std::string(path, size);
+}
+
+std::string Process::CommandLine() const {
+    // The command line lies in the process's parameter block, which its PEB points to.
+    using QueryProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<QueryProcess>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+    if (!handle_ || !query)
+        return std::string();
+    PROCESS_BASIC_INFORMATION basic = {};
+    if (query(handle_, ProcessBasicInformation, &basic, sizeof(basic), nullptr) != 0 || !basic.PebBaseAddress)
+        return std::string();
+    PEB peb = {};
+    RTL_USER_PROCESS_PARAMETERS parameters = {};
+    if (!ReadProcessMemory(handle_, basic.PebBaseAddress, &peb, sizeof(peb), nullptr) ||
+        !ReadProcessMemory(handle_, peb.ProcessParameters, &parameters, sizeof(parameters), nullptr))
+        return std::string();
+    const size_t chars = parameters.CommandLine.Length / sizeof(wchar_t);
+    std::unique_ptr<wchar_t[]> text(new wchar_t[chars + 1]());
+    if (!ReadProcessMemory(handle_, parameters.CommandLine.Buffer, text.get(), chars * sizeof(wchar_t), nullptr))
+        return std::string();
+    return Narrow(text.get(), static_cast<int>(chars));
+}
+
+void Process::Terminate() {
+    if (Running()) {
+        TerminateProcess(handle_, 1);
+        WaitForSingleObject(handle_, kExitTimeoutMs);
+    }
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
+    std::vector<std::string> result;
+    if (commandLine.empty())
+        return result;
+    const int wideLength = MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, &wide[0], wideLength);
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(wide.c_str(), &count);
+    if (!arguments)
+        return result;
+    for (int i = 0; i < count; ++i)
+        result.push_back(Narrow(arguments[i], lstrlenW(arguments[i])));
+    LocalFree(arguments);
+    return result;
+}
+
+TempFolder::TempFolder(const std::string& namePart) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    std::string base = temp;
+    if (!base.empty() && base.back() == '\\')
+        base.pop_back();
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        const std::string candidate = base + "\\" + namePart + " " + std::to_string(GetCurrentProcessId()) + "-" +
+                                      std::to_string(attempt);
+        if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+            path_ = candidate;
+            return;
+        }
+    }
+}
+
+TempFolder::~TempFolder() {
+    if (!path_.empty())
+        RemoveTree(path_);
+}
+
+std::string TempFolder::CopyIn(const std::string& file) const {
+    const std::string target = path_ + "\\" + FileNameOf(file);
+    return !path_.empty() && CopyFileA(file.c_str(), target.c_str(), FALSE) ? target : std::string();
+}
+
+}  // namespace e2e

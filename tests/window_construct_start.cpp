@@ -1,0 +1,223 @@
+// What the constructor makes of the first command-line argument, and what the creation handler
+// leaves behind before the message loop runs.
+#include "window_fixture.h"
+
+#include "Existsform.h"
+#include "Folderexists.h"
+
+#include <memory>
+#include <ostream>
+
+namespace {
+
+struct ArgumentCase {
+    const char* name;
+    const char* argument;  // "@" stands for the test's folder
+    std::vector<std::string> sources;
+    const char* browseStart;
+    bool timerArmed;
+    bool startsHidden;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.name; }
+
+class StartArgument : public MainWindowTest, public ::testing::WithParamInterface<ArgumentCase> {
+protected:
+    void SetUp() override {
+        TTrayIcon::NotifyHook = [this](DWORD action, NOTIFYICONDATAA*) {
+            if (action == NIM_ADD) ++iconsShown_;
+            return TRUE;
+        };
+        MainWindowTest::SetUp();
+        ASSERT_FALSE(folder_.Path().empty());
+        CreateDirectoryA((folder_.Path() + "\\Data").c_str(), nullptr);
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        TTrayIcon::NotifyHook = nullptr;
+    }
+    std::string Expand(const std::string& text) const {
+        return !text.empty() && text[0] == '@' ? folder_.Path() + text.substr(1) : text;
+    }
+
+    e2e::TempFolder folder_{"start argument"};
+    int iconsShown_ = 0;
+};
+
+TEST_P(StartArgument, DecidesSourceTreeStartAndTimer) {
+    const ArgumentCase& c = GetParam();
+    Argument = Expand(c.argument);
+    iconsShown_ = 0;
+    MakeWindow();
+
+    std::vector<std::string> expected;
+    for (const std::string& s : c.sources) expected.push_back(Expand(s));
+    EXPECT_EQ(expected, Sources());
+    EXPECT_EQ(Expand(c.browseStart), Win->FBrowseStartPath);
+    EXPECT_EQ(c.timerArmed, Win->ParamTimer4->Enabled());
+    EXPECT_EQ(1000u, Win->ParamTimer4->Interval());
+    EXPECT_EQ(!c.startsHidden, Application->ShowMainForm);
+    EXPECT_EQ(c.startsHidden, Win->TrayIcon1->Visible());
+    EXPECT_EQ(c.startsHidden ? 1 : 0, iconsShown_);
+    EXPECT_TRUE(Boxes.empty()) << "a start argument is never answered with a message";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, StartArgument,
+    ::testing::Values(ArgumentCase{"None", "", {}, "", false, false},
+                      ArgumentCase{"NewWindow", "new_window", {}, "", false, false},
+                      ArgumentCase{"ExistingFolder", "@\\Data", {"@\\Data"}, "@\\", true, false},
+                      ArgumentCase{"FolderWithTrailingBackslash", "@\\Data\\", {"@\\Data"}, "@\\Data\\", true, false},
+                      ArgumentCase{"MissingPath", "@\\missing", {}, "@\\", true, false},
+                      ArgumentCase{"DrivePart", "Z:nothing-here", {}, "Z:", true, false},
+                      ArgumentCase{"Startup", "startup", {}, "", true, true}),
+    [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
+
+// "startup" is a relative path like any other word: a folder of that name in the current folder is
+// taken as a source.
+TEST_F(StartArgument, StartupNamesAFolderInTheCurrentFolder) {
+    char saved[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    ASSERT_TRUE(CreateDirectoryA((folder_.Path() + "\\startup").c_str(), nullptr));
+    ASSERT_TRUE(SetCurrentDirectoryA(folder_.Path().c_str()));
+    Argument = "startup";
+    MakeWindow();
+    SetCurrentDirectoryA(saved);
+
+    EXPECT_EQ(std::vector<std::string>{"startup"}, Sources());
+    EXPECT_TRUE(Win->ParamTimer4->Enabled());
+    EXPECT_FALSE(Application->ShowMainForm);
+}
+
+// The one-shot timer searches the sources and opens the destination section about a second later.
+TEST_F(StartArgument, OneShotTimerFiresOnceAndOpensTheDestination) {
+    Argument = Expand("@\\Data");
+    MakeWindow();
+    ASSERT_TRUE(PumpUntil([&] { return !Win->ParamTimer4->Enabled(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return Win->ScrollBox2->Tag == 3 && !Win->Timer3->Enabled(); }));
+    EXPECT_EQ(std::vector<std::string>{Expand("@\\Data")}, Sources());
+}
+
+// ---- the creation handler ----
+
+TEST_F(MainWindowTest, CreationHandlerPreparesTheWindow) {
+    EXPECT_EQ(Win->aniCopy, Win->FCurrentAnimation);
+    EXPECT_TRUE(Win->ScrollBox2->DoubleBuffered());
+    EXPECT_EQ(100, Application->HintPause);
+    EXPECT_EQ(10000, Application->HintHidePause);
+    EXPECT_EQ(clSkyBlue, Application->HintColor);
+    ASSERT_NE(nullptr, Win->FMasks);
+    ASSERT_NE(nullptr, Win->FClipFiles);
+    EXPECT_TRUE(Win->FMasks->Empty());
+    EXPECT_TRUE(Win->FClipFiles->Empty());
+    EXPECT_TRUE(Win->FDestPath.empty());
+    EXPECT_EQ(0, Win->FFoundFiles);
+    EXPECT_FALSE(Win->FStopSearch || Win->FAbort || Win->FPaused);
+}
+
+TEST_F(MainWindowTest, ConflictDialogsBelongToTheWindowAndGoWithIt) {
+    ASSERT_NE(nullptr, FileExistsForm);
+    ASSERT_NE(nullptr, FolderExistsForm);
+    EXPECT_EQ(Win, FileExistsForm->Owner());
+    EXPECT_EQ(Win, FolderExistsForm->Owner());
+    EXPECT_FALSE(FileExistsForm->Visible());
+    EXPECT_FALSE(FolderExistsForm->Visible());
+    FreeWindow();
+    EXPECT_EQ(nullptr, FileExistsForm);
+    EXPECT_EQ(nullptr, FolderExistsForm);
+    EXPECT_EQ(nullptr, QuorCopyPasteWin);
+}
+
+TEST_F(MainWindowTest, SectionsAreFoldedWithTheProgressSectionOpen) {
+    EXPECT_EQ(6, Win->FSectionCount);
+    EXPECT_EQ(4, Win->ScrollBox2->Tag);
+    EXPECT_EQ(alClient, Win->ProgressPanel->Align());
+    for (int i = 0; i < Win->FSectionCount; ++i) {
+        if (i == 4) continue;
+        EXPECT_EQ(Win->FSectionLabels[i]->Height(), Win->FSectionPanels[i]->Height()) << "section " << i;
+    }
+    EXPECT_EQ("Copy\n", Win->CopyCutLabel->Caption());
+    EXPECT_EQ("None\n", Win->SourceLabel->Caption());
+}
+
+TEST_F(MainWindowTest, AnimationsAreTheSystemOnesWithoutFilesBesideTheProgram) {
+    for (const char* name : {"a0.avi", "a1.avi", "a2.avi", "a3.avi"})
+        ASSERT_FALSE(FileExists(ProgramFolder() + name)) << name << " lies beside the test program";
+    EXPECT_EQ(aviFindFile, Win->aniSearch->CommonAVI());
+    EXPECT_EQ(aviFindFile, Win->aniSearch2->CommonAVI());
+    EXPECT_EQ(aviDeleteFile, Win->aniDelete->CommonAVI());
+    EXPECT_EQ(aviRecycleFile, Win->aniTrash->CommonAVI());
+    EXPECT_EQ(aviCopyFile, Win->aniCopy->CommonAVI());  // the single-file copy, not the stored one
+}
+
+TEST_F(MainWindowTest, AnimationFilesBesideTheProgramAreChosen) {
+    const std::string a1 = ProgramFolder() + "a1.avi", a0 = ProgramFolder() + "a0.avi";
+    for (const std::string& file : {a1, a0}) {
+        HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h) << file;
+        CloseHandle(h);
+    }
+    MakeWindow();
+    DeleteFileA(a1.c_str());
+    DeleteFileA(a0.c_str());
+
+    EXPECT_EQ(a1, Win->aniSearch->FileName());
+    EXPECT_EQ(a1, Win->aniSearch2->FileName());
+    EXPECT_EQ(a0, Win->aniCopy->FileName());
+    EXPECT_EQ(aviDeleteFile, Win->aniDelete->CommonAVI());
+    EXPECT_EQ(aviRecycleFile, Win->aniTrash->CommonAVI());
+}
+
+TEST_F(MainWindowTest, WindowHasItsHandleAndTakesDrops) {
+    ASSERT_TRUE(Win->HandleAllocated());
+    EXPECT_TRUE(GetWindowLongA(Win->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    char name[64] = {};
+    GetClassNameA(Win->Handle(), name, sizeof name);
+    EXPECT_STREQ("TQuorCopyPasteWin", name);
+    EXPECT_FALSE(IsWindowVisible(Win->Handle()));
+}
+
+// The two tree timers are the creation handler's last step (the fixture switches them off after
+// the build, so this builds a window of its own and frees it before any message is handled).
+TEST_F(MainWindowTest, CreationHandlerArmsTheTreeTimersLast) {
+    FreeWindow();
+    std::unique_ptr<TQuorCopyPasteWin> win(new TQuorCopyPasteWin(Application));
+    EXPECT_TRUE(win->Timer1->Enabled());
+    EXPECT_TRUE(win->Timer2->Enabled());
+    EXPECT_EQ(50u, win->Timer1->Interval());
+    EXPECT_EQ(50u, win->Timer2->Interval());
+}
+
+// A setting of the wrong type stops the creation handler at the settings step: the error is shown
+// once, the tree timers stay off, and the window is built all the same.
+TEST_F(MainWindowTest, ErrorInTheCreationHandlerIsShownAndEndsIt) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\QuorVandle", 0, nullptr, 0,
+                                             KEY_READ | KEY_WRITE, nullptr, &key, nullptr));
+    DWORD type = 0, size = 0;
+    const bool hadValue = RegQueryValueExA(key, "MonitorClipboard", nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
+    std::string savedValue(size, '\0');
+    if (hadValue)
+        RegQueryValueExA(key, "MonitorClipboard", nullptr, &type, reinterpret_cast<BYTE*>(&savedValue[0]), &size);
+    RegSetValueExA(key, "MonitorClipboard", 0, REG_SZ, reinterpret_cast<const BYTE*>("yes"), 4);
+
+    FreeWindow();
+    std::unique_ptr<TQuorCopyPasteWin> win;
+    EXPECT_NO_THROW(win.reset(new TQuorCopyPasteWin(Application)));
+
+    if (hadValue)
+        RegSetValueExA(key, "MonitorClipboard", 0, type, reinterpret_cast<const BYTE*>(savedValue.data()), size);
+    else
+        RegDeleteValueA(key, "MonitorClipboard");
+    RegCloseKey(key);
+
+    ASSERT_TRUE(win);
+    ASSERT_EQ(1u, Boxes.size());
+    EXPECT_EQ("Vandle", Boxes[0].caption);
+    EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONSTOP), Boxes[0].flags);
+    EXPECT_FALSE(win->Timer1->Enabled());
+    EXPECT_FALSE(win->Timer2->Enabled());
+    EXPECT_NE(nullptr, FileExistsForm);  // the steps before it ran
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+# Shared by tools/run and tools/test (sourced, not run).
+
+QUORCOPY_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Helpers that must not share the default trees can point this elsewhere.
+QUORCOPY_BUILD_ROOT="${QUORCOPY_BUILD_ROOT:-$QUORCOPY_ROOT/build}"
+WINE64_LOADER=/usr/lib/wine/wine64
+
+say() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }
+die() { say "$*"; exit 1; }
+
+# build_width WIDTH: configures (once) and builds build/WIDTH with cmake/toolchain-WIDTH.cmake.
+build_width() {
+    local width="$1" dir="$QUORCOPY_BUILD_ROOT/$1"
+    if [[ ! -f "$dir/CMakeCache.txt" ]]; then
+        say "configuring $dir"
+        cmake -S "$QUORCOPY_ROOT" -B "$dir" -G Ninja \
+            -DCMAKE_TOOLCHAIN_FILE="$QUORCOPY_ROOT/cmake/toolchain-$width.cmake" >/dev/null
+    fi
+    say "building $width"
+    cmake --build "$dir"
+}
+
+# display_alive DISPLAY: true when an X server answers on that local display or the display is remote.
+display_alive() {
+    local display="$1" number
+    [[ -n "$display" ]] || return 1
+    if [[ "$display" == :* || "$display" == unix:* ]]; then
+        number="${display#*:}"
+        number="${number%%.*}"
+        [[ -S "/tmp/.X11-unix/X$number" ]]
+    else
+        return 0
+    fi
+}
+
+# start_xvfb: starts an Xvfb on the first free display, exports DISPLAY, sets XVFB_PID.
+start_xvfb() {
+    local fd_file
+    command -v Xvfb >/dev/null || die "Xvfb is missing (tools/setup installs it)"
+    fd_file="$(mktemp)"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    local waited=0
+    until [[ -s "$fd_file" ]]; do
+        if ! kill -0 "$XVFB_PID" 2>/dev/null || (( waited >= 100 )); then
+            rm -f "$fd_file"
+            die "Xvfb did not start"
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    export DISPLAY=":$(tr -dc 0-9 <"$fd_file")"
+    rm -f "$fd_file"
+}
+
+stop_xvfb() {
+    if [[ -n "${XVFB_PID:-}" ]]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=
+    fi
+}
