@@ -6,9 +6,12 @@
 
 #include <cstdint>
 
-// Size of one read and one write. Under Wine 64 KiB chunks are about 1.7 times slower than 1 MiB,
-// and 128 KiB to 4 MiB are alike; one buffer of this size is kept per thread and reused.
-constexpr DWORD kCopyChunkSize = 1024 * 1024;
+// Size of one read and one write, measured under Wine on a loaded machine (bench copy-chunks, 1 GiB
+// from the page cache to disk, medians of 7): 64 to 512 KiB took 0.6 to 0.9 s, 1 MiB 2.7 s and
+// never under 1.9 s; elsewhere 64 KiB has been seen 1.7 times slower than 128 KiB to 4 MiB. 256 KiB
+// is good in both. One buffer of this size is kept per thread and reused: a buffer allocated per
+// file made 20,000 small files 13 times slower.
+constexpr DWORD kCopyChunkSize = 256 * 1024;
 
 // Copies the file `src` to `dst` as CopyFileExA does, on the calling thread.
 //
@@ -26,8 +29,9 @@ constexpr DWORD kCopyChunkSize = 1024 * 1024;
 //   was stopped is kept in memory only, so no restart data is ever left beside the files; anything
 //   else starts the copy afresh.
 // - An existing destination is replaced unless COPY_FILE_FAIL_IF_EXISTS is given (then
-//   ERROR_FILE_EXISTS). A read-only destination is refused with ERROR_ACCESS_DENIED, as the kernel
-//   does (also where the file system would let its data be written).
+//   ERROR_FILE_EXISTS). A read-only destination, or a folder in its place, is refused with
+//   ERROR_ACCESS_DENIED, as the kernel does (also where the file system would let a read-only
+//   file's data be written, as Wine running as root does).
 // - The destination gets the source's last-write time and attributes. Sizes are 64-bit. A sparse
 //   source (fewer bytes on disk than its length) gives a sparse copy: its chunks of zeros are
 //   skipped over rather than written; the bytes read back are the same.

@@ -1,5 +1,5 @@
 // Facts about a file on disk: its modification time as the program compares and shows it, and its
-// 64-bit size; with the date-time arithmetic they need.
+// 64-bit size.
 #pragma once
 
 #include "SysUtils.h"

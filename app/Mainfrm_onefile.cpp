@@ -117,7 +117,10 @@ void TQuorCopyPasteWin::TrashOneFile(const std::string& src)
         const int result = SHFileOperationA(&operation);
         error = GetLastError();
         removed = result == 0 && !operation.fAnyOperationsAborted;
+        // Nothing removed although the call succeeded: the user (or the nuke warning) stopped it.
         if (!removed && result == 0) error = ERROR_CANCELLED;
+        // A failure that left no error code of its own is told by the shell's result.
+        if (!removed && result != 0 && error == ERROR_SUCCESS) error = static_cast<DWORD>(result);
     }
     if (removed) {
         ++FDoneFiles;
@@ -279,7 +282,8 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
             if (cut) {
                 SetFileAttributesA(src.c_str(), kArchiveOnly);
                 if (!DeleteFileA(src.c_str())) {
-                    AppendLog("\r\nBecause " + LastErrorText() + " File " + src + " is copied but failed to be deleted!");
+                    AppendLog("\r\nBecause " + LastErrorText() + " File " + src +
+                              " is copied but failed to be deleted!");
                     ++FErrorFiles;
                 }
             }
@@ -290,7 +294,7 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
 
         // "Pause" stopped the copy: wait for "Go On" and take the copy up where it stopped.
         bool waited = false;
-        while (FPaused) {
+        while (FPaused && Application) {
             Application->ProcessMessages();
             waited = true;
             // Wakes on the next message, so "Go On" and "Cancel" act at once without a busy loop.

@@ -1,7 +1,6 @@
 #include "Masks.h"
 
 #include "Maskmatchfile.h"
-
 #include "SysUtils.h"
 
 #include <algorithm>

@@ -58,7 +58,8 @@ private:
 };
 
 const int64_t MiB = 1024 * 1024;
-const int64_t kTestSize = 3 * MiB + 12345;  // three whole chunks and a piece
+const int64_t kChunk = kCopyChunkSize;
+const int64_t kTestSize = 3 * kChunk + 12345;  // three whole chunks and a piece
 
 // Bytes that differ from offset to offset, seeded so that two files can differ everywhere.
 std::string Pattern(int64_t size, uint32_t seed = 1)
@@ -194,7 +195,7 @@ TEST_F(CopyRoutine, ReportsBeforeTheFirstByteAndAfterEveryChunk)
     ASSERT_TRUE(Copy(src, dst, recorder)) << "error " << error;
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
 
-    const int64_t expectedDone[] = {0, MiB, 2 * MiB, 3 * MiB, kTestSize};
+    const int64_t expectedDone[] = {0, kChunk, 2 * kChunk, 3 * kChunk, kTestSize};
     ASSERT_EQ(recorder.calls.size(), 5u);
     for (size_t i = 0; i < recorder.calls.size(); ++i) {
         const ProgressCall& call = recorder.calls[i];
@@ -301,17 +302,17 @@ TEST_F(CopyRoutine, StopKeepsWhatWasWrittenAndALaterCallResumesThere)
     const std::string bytes = Pattern(kTestSize);
     WriteBytes(src, bytes);
     Recorder first;
-    first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * MiB); };
+    first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * kChunk); };
     EXPECT_FALSE(Copy(src, dst, first));
     EXPECT_EQ(error, DWORD(ERROR_REQUEST_ABORTED));
-    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes.substr(0, 2 * MiB)));
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes.substr(0, 2 * kChunk)));
 
     Recorder second;
     ASSERT_TRUE(Copy(src, dst, second)) << "error " << error;
     ASSERT_FALSE(second.calls.empty());
     EXPECT_EQ(second.calls.front().reason, DWORD(CALLBACK_STREAM_SWITCH));
-    EXPECT_EQ(second.calls.front().done, 2 * MiB);  // resumed, not started again
-    EXPECT_EQ(second.calls.size(), 3u);             // 3 MiB and the end
+    EXPECT_EQ(second.calls.front().done, 2 * kChunk);  // resumed, not started again
+    EXPECT_EQ(second.calls.size(), 3u);             // the third chunk and the end
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
 }
 
@@ -333,13 +334,13 @@ TEST_F(CopyRoutine, StopAndResumeTwiceGivesTheWholeFile)
     const std::string bytes = Pattern(kTestSize);
     WriteBytes(src, bytes);
     Recorder first, second, third;
-    first.answer = [](const ProgressCall& call) { return StopAt(call, MiB); };
-    second.answer = [](const ProgressCall& call) { return StopAt(call, 3 * MiB); };
+    first.answer = [](const ProgressCall& call) { return StopAt(call, kChunk); };
+    second.answer = [](const ProgressCall& call) { return StopAt(call, 3 * kChunk); };
     EXPECT_FALSE(Copy(src, dst, first));
     EXPECT_FALSE(Copy(src, dst, second));
-    EXPECT_EQ(second.calls.front().done, MiB);
+    EXPECT_EQ(second.calls.front().done, kChunk);
     ASSERT_TRUE(Copy(src, dst, third));
-    EXPECT_EQ(third.calls.front().done, 3 * MiB);
+    EXPECT_EQ(third.calls.front().done, 3 * kChunk);
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
 }
 
@@ -358,7 +359,7 @@ TEST_P(CopyAfresh, UnprovenRestartCopiesFromTheStart)
 {
     WriteBytes(src, Pattern(kTestSize));
     Recorder first;
-    first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * MiB); };
+    first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * kChunk); };
     EXPECT_FALSE(Copy(src, dst, first, GetParam().firstFlags));
     EXPECT_EQ(error, DWORD(ERROR_REQUEST_ABORTED));
     GetParam().meddle(src, dst);
@@ -401,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
         AfreshCase{"destination_replaced",
                    [](const std::string&, const std::string& d) {
                        DeleteFileA(d.c_str());
-                       WriteBytes(d, Pattern(2 * MiB, 9));
+                       WriteBytes(d, Pattern(2 * kChunk, 9));
                    },
                    COPY_FILE_RESTARTABLE},
         AfreshCase{"destination_removed", [](const std::string&, const std::string& d) { DeleteFileA(d.c_str()); },
@@ -412,7 +413,7 @@ TEST_F(CopyRoutine, RestartBelongsToItsOwnPairOfPaths)
 {
     WriteBytes(src, Pattern(kTestSize));
     Recorder first, other;
-    first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * MiB); };
+    first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * kChunk); };
     EXPECT_FALSE(Copy(src, dst, first));
     ASSERT_TRUE(Copy(src, dir / "elsewhere.bin", other));
     EXPECT_EQ(other.calls.front().done, 0);
@@ -421,7 +422,7 @@ TEST_F(CopyRoutine, RestartBelongsToItsOwnPairOfPaths)
     std::string upperDst = dst;
     CharUpperBuffA(&upperDst[0], static_cast<DWORD>(upperDst.size()));
     ASSERT_TRUE(Copy(src, upperDst, resumed));
-    EXPECT_EQ(resumed.calls.front().done, 2 * MiB);
+    EXPECT_EQ(resumed.calls.front().done, 2 * kChunk);
     EXPECT_TRUE(SameBytes(ReadBytes(dst), ReadBytes(src)));
 }
 
@@ -695,7 +696,7 @@ TEST_F(CopyRoutine, FullDiskOnASmallFileSystem)
         RunShell("rmdir " + mountPoint);
         GTEST_SKIP() << "no small file system can be mounted here (mounting needs root)";
     }
-    WriteBytes(src, Pattern(kTestSize));
+    WriteBytes(src, Pattern(2 * MiB));  // twice the room there is
     Recorder recorder;
     const BOOL ok = Copy(src, windowsMount + "\\big.bin", recorder);
     const bool leftOver = Exists(windowsMount + "\\big.bin");

@@ -12,6 +12,17 @@ std::function<int(HWND, const std::string&, const std::string&, UINT)> MessageBo
 namespace {
 constexpr UINT WM_QC_RELEASE = WM_APP + 0x3A1;
 
+// The windows that wait while a modal form shows.
+struct ModalWaiting {
+    HWND self;
+    std::vector<HWND> windows;
+};
+BOOL CALLBACK CollectWaitingWindow(HWND h, LPARAM lp) {
+    auto* w = reinterpret_cast<ModalWaiting*>(lp);
+    if (h != w->self && IsWindowVisible(h) && IsWindowEnabled(h)) w->windows.push_back(h);
+    return TRUE;
+}
+
 DWORD FormStyleBits(TFormBorderStyle bs, TBorderIcons icons, DWORD& ex) {
     DWORD s = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     switch (bs) {
@@ -218,18 +229,8 @@ TModalResult TCustomForm::ShowModal() {
     inModal_ = true;
     HWND self = Handle();
     // Every other window of the thread waits while the form is shown.
-    struct Waiting {
-        HWND self;
-        std::vector<HWND> windows;
-    } waiting{self, {}};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM lp) -> BOOL {
-            auto* w = reinterpret_cast<Waiting*>(lp);
-            if (h != w->self && IsWindowVisible(h) && IsWindowEnabled(h)) w->windows.push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&waiting));
+    ModalWaiting waiting{self, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CollectWaitingWindow, reinterpret_cast<LPARAM>(&waiting));
     std::vector<HWND>& disabled = waiting.windows;
     for (HWND h : disabled) EnableWindow(h, FALSE);
     Show();
