@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-// Size of one read and one write, measured under Wine on a loaded machine (bench copy-chunks, 1 GiB
-// from the page cache to disk, medians of 7): 64 to 512 KiB took 0.6 to 0.9 s, 1 MiB 2.7 s and
-// never under 1.9 s; elsewhere 64 KiB has been seen 1.7 times slower than 128 KiB to 4 MiB. 256 KiB
-// is good in both. One buffer of this size is kept per thread and reused: a buffer allocated per
-// file made 20,000 small files 13 times slower.
+// Size of one read and one write, from `bench copy-chunks` (1 GiB from the page cache to disk, a
+// bare read/write loop under Wine, medians of 5 to 7 runs): on a quiet machine 64 KiB took 0.48 s,
+// 128 and 256 KiB 0.41 s, 512 KiB 0.81 s and 1 MiB 0.93 s; on a heavily loaded one 64 to 512 KiB
+// took 0.6 to 0.9 s and 1 MiB 2.7 s. One buffer of this size is kept per thread and reused: a
+// buffer allocated per file made 20,000 small files 13 times slower.
 constexpr DWORD kCopyChunkSize = 256 * 1024;
 
 // Copies the file `src` to `dst` as CopyFileExA does, on the calling thread.

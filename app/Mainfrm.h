@@ -381,6 +381,8 @@ private:
     bool AskFreeSpace();
     // -- Mainfrm_trees.cpp --
     // -- Mainfrm_clipboard.cpp --
+    // WM_DRAWCLIPBOARD: passes the notice on, then captures a list of files that is on the clipboard.
+    void ClipboardChanged(TMessage& Message);
     // -- Mainfrm_settings.cpp --
     // -- Mainfrm_tray.cpp --
 };
@@ -406,3 +408,8 @@ DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalT
 // Test seam (Mainfrm_onefile.cpp): when set, told of every crush write (the file, the offset from its
 // start, the length) just before it is made.
 extern std::function<void(const std::string& path, int64_t offset, DWORD length)> CrushWriteHook;
+// Test seam (Mainfrm_settings.cpp): when set, told of every registry write of the settings (the
+// root, the key's path, the value's name) just before it is made; throwing stands for a refused write.
+extern std::function<void(HKEY root, const std::string& key, const std::string& name)> SettingsWriteHook;
+// Test seam (Mainfrm_tray.cpp): when set, called with the target instead of having the shell open it.
+extern std::function<void(const std::string& target)> ShellOpenHook;

@@ -23,25 +23,25 @@ bool IsMaskSeparator(char c)
 
 std::vector<std::string> SplitMaskText(const std::string& text)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string> masks;
     const std::string closed = text + "/";
-    std::string piece;
+    std::string current;
     for (char c : closed) {
         if (!IsMaskSeparator(c)) {
-            piece += c;
+            current += c;
             continue;
         }
-        if (!piece.empty()) pieces.push_back(AnsiLowerCase(piece));
-        piece.clear();
+        if (!current.empty()) masks.push_back(AnsiLowerCase(current));
+        current.clear();
     }
-    return pieces;
+    return masks;
 }
 
 std::vector<std::string> ParseMaskList(const std::string& text)
 {
     std::vector<std::string> masks;
-    for (const std::string& piece : SplitMaskText(text)) {
-        if (std::find(masks.begin(), masks.end(), piece) == masks.end()) masks.push_back(piece);
+    for (const std::string& mask : SplitMaskText(text)) {
+        if (std::find(masks.begin(), masks.end(), mask) == masks.end()) masks.push_back(mask);
     }
     return masks;
 }
@@ -54,8 +54,8 @@ std::string ExtOf(const std::string& name)
 
 bool MaskTextCoversExt(const std::string& maskText, const std::string& ext)
 {
-    for (const std::string& piece : SplitMaskText(maskText)) {
-        std::string maskExt = ExtOf(piece);
+    for (const std::string& mask : SplitMaskText(maskText)) {
+        std::string maskExt = ExtOf(mask);
         if (maskExt.empty()) maskExt = ".";
         if (MaskMatch(maskExt, ext)) return true;
     }
@@ -65,8 +65,8 @@ bool MaskTextCoversExt(const std::string& maskText, const std::string& ext)
 std::string RemoveMaskFromText(const std::string& text, const std::string& mask)
 {
     std::string result;
-    for (const std::string& piece : SplitMaskText(text)) {
-        if (piece != mask) result += piece + "/";
+    for (const std::string& kept : SplitMaskText(text)) {
+        if (kept != mask) result += kept + "/";
     }
     return result;
 }

@@ -78,7 +78,7 @@ bool MakeData(const DataSet& data, bool big, bool small)
         CloseHandle(file);
     }
     if (small) {
-        std::vector<char> piece(kSmallSize);
+        std::vector<char> block(kSmallSize);
         CreateDirectoryA(data.Win("tree").c_str(), nullptr);
         for (int t = 0; t < kTopFolders; ++t) {
             const std::string top = data.Win("tree") + "\\dir" + std::to_string(t);
@@ -87,8 +87,8 @@ bool MakeData(const DataSet& data, bool big, bool small)
                 const std::string sub = top + "\\sub" + std::to_string(s);
                 CreateDirectoryA(sub.c_str(), nullptr);
                 for (int f = 0; f < kFilesPerFolder; ++f) {
-                    FillPseudoRandom(piece, state);
-                    if (!WriteWhole(sub + "\\file" + std::to_string(f) + ".dat", piece.data(), kSmallSize)) return false;
+                    FillPseudoRandom(block, state);
+                    if (!WriteWhole(sub + "\\file" + std::to_string(f) + ".dat", block.data(), kSmallSize)) return false;
                 }
             }
         }

@@ -61,12 +61,22 @@ protected:
             ADD_FAILURE() << "no window named sourceList";
             return entries;
         }
-        const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        // The text comes across processes as the system marshals it: asked for in UTF-16, then
+        // turned back into the system's code page.
+        const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
-            const int length = static_cast<int>(SendMessageA(list, LB_GETTEXTLEN, i, 0));
-            std::string text(static_cast<size_t>(length) + 1, '\0');
-            const int got = static_cast<int>(SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&text[0])));
-            text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+            const int length = static_cast<int>(SendMessageW(list, LB_GETTEXTLEN, i, 0));
+            if (length < 0) {
+                ADD_FAILURE() << "cannot read entry " << i;
+                break;
+            }
+            std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+            const int got = static_cast<int>(SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&wide[0])));
+            wide.resize(got > 0 ? static_cast<size_t>(got) : 0);
+            std::string text(wide.size() * 2 + 1, '\0');
+            const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &text[0],
+                                                  static_cast<int>(text.size()), nullptr, nullptr);
+            text.resize(bytes > 0 ? static_cast<size_t>(bytes) : 0);
             entries.push_back(text);
         }
         return entries;

@@ -59,7 +59,7 @@ private:
 
 const int64_t MiB = 1024 * 1024;
 const int64_t kChunk = kCopyChunkSize;
-const int64_t kTestSize = 3 * kChunk + 12345;  // three whole chunks and a piece
+const int64_t kTestSize = 3 * kChunk + 12345;  // three whole chunks and a short one
 
 // Bytes that differ from offset to offset, seeded so that two files can differ everywhere.
 std::string Pattern(int64_t size, uint32_t seed = 1)

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"*?b", "xyb", kMatch, true, {"*?b"}},
         MaskCase{"*?", "", kNoMatch, false, {"*?"}},
         MaskCase{"*?", "x", kMatch, true, {"*?"}},
-        // Splitting: separators, repeats, empty pieces, blanks.
+        // Splitting: separators, repeats, empty masks, blanks.
         MaskCase{"*.TXT|*.doc//*.txt", "x.doc", kSeveralMasks, true, {"*.txt", "*.doc"}},
         MaskCase{"*.TXT|*.doc//*.txt", "x.TXT", kSeveralMasks, true, {"*.txt", "*.doc"}},
         MaskCase{"*.TXT|*.doc//*.txt", "x.pdf", kSeveralMasks, false, {"*.txt", "*.doc"}},
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RemoveCase{"*.*/*.TXT//*.doc", "*.txt", "*.*/*.doc/"}, RemoveCase{"*.*", "/", "*.*/"},
                     RemoveCase{"", "*.txt", ""}, RemoveCase{"a|b|a", "a", "b/"},
                     RemoveCase{"a|b|a", "b", "a/a/"}, RemoveCase{"*.txt", "*.txt", ""},
-                    // The comparison is with the lower-cased piece, exactly.
+                    // The comparison is with the lower-cased mask, exactly.
                     RemoveCase{"*.TXT", "*.TXT", "*.txt/"}, RemoveCase{"a\\b:c\"d", "/", "a/b/c/d/"},
                     RemoveCase{"*.txt /*.txt", "*.txt", "*.txt /"}));
 

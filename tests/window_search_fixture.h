@@ -7,6 +7,7 @@
 #include "window_fixture.h"
 
 #include "Scanutil.h"
+#include "Walkutil.h"
 
 #include <shlobj.h>
 
@@ -180,7 +181,18 @@ protected:
         if (process.hThread) CloseHandle(process.hThread);
         if (process.hProcess) CloseHandle(process.hProcess);
         // A host process gives no handle to wait on: wait for the link itself.
-        return e2e::WaitUntil([&] { return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000);
+        const bool made =
+            e2e::WaitUntil([&] { return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000);
+        if (made) links_.push_back(link);
+        return made;
+    }
+
+    // The links go before the folder is removed, whose removal would follow them.
+    void TearDown() override
+    {
+        for (auto it = links_.rbegin(); it != links_.rend(); ++it) EXPECT_TRUE(RemoveFolderLink(*it)) << *it;
+        links_.clear();
+        MainWindowTest::TearDown();
     }
 
     void Search() { Win->SearchTimerTimer(Win->SearchTimer); }
@@ -211,4 +223,7 @@ protected:
     bool SearchIdle() const { return !Win->StopSearch->Enabled() && !Win->SearchTimer->Enabled(); }
 
     e2e::TempFolder folder_{"search test"};
+
+private:
+    mutable std::vector<std::string> links_;
 };

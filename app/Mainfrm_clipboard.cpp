@@ -1,0 +1,203 @@
+// Clipboard monitoring: the main window is a clipboard viewer for the whole life of its window. A list
+// of files and folders copied or cut in Explorer is captured in the window procedure and applied by
+// SysClipTimer once no run and no search is active: it becomes the source list for a Copy.
+#include "Mainfrm.h"
+
+#include <shlobj.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A path is read into a buffer of this many characters, its terminating zero included.
+constexpr size_t kPathBuffer = 260;
+
+// The clipboard, open while the object lives (without an owner window).
+class ClipboardOpen {
+public:
+    ClipboardOpen() : open_(OpenClipboard(nullptr) != FALSE) {}
+    ~ClipboardOpen() {
+        if (open_) CloseClipboard();
+    }
+    ClipboardOpen(const ClipboardOpen&) = delete;
+    ClipboardOpen& operator=(const ClipboardOpen&) = delete;
+    explicit operator bool() const { return open_; }
+
+private:
+    bool open_;
+};
+
+// A global memory block, locked while the object lives.
+class GlobalLockGuard {
+public:
+    explicit GlobalLockGuard(HGLOBAL block) : block_(block), data_(block ? GlobalLock(block) : nullptr) {}
+    ~GlobalLockGuard() {
+        if (data_) GlobalUnlock(block_);
+    }
+    GlobalLockGuard(const GlobalLockGuard&) = delete;
+    GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
+    const BYTE* Data() const { return static_cast<const BYTE*>(data_); }
+    SIZE_T Size() const { return data_ ? GlobalSize(block_) : 0; }
+
+private:
+    HGLOBAL block_;
+    void* data_;
+};
+
+// A wide name in the system's code page, or false when a character has no exact counterpart there:
+// a look-alike would name another file.
+bool WideToAnsi(const std::wstring& wide, std::string& ansi) {
+    if (wide.empty()) return false;
+    const int wlen = static_cast<int>(wide.size());
+    const bool utf8 = GetACP() == CP_UTF8;  // takes neither the flag nor the default-character test
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultPtr = utf8 ? nullptr : &usedDefault;
+    const int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), wlen, nullptr, 0, nullptr, usedDefaultPtr);
+    if (n <= 0 || usedDefault) return false;
+    ansi.assign(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, flags, wide.data(), wlen, &ansi[0], n, nullptr, usedDefaultPtr);
+    return !usedDefault;
+}
+
+// The paths of a dropped-file list as the clipboard holds it (a DROPFILES header, then the names,
+// each ending with a zero, and an empty name), in their order. False when the block holds no such
+// list. The block comes from another program: nothing is read outside it, a name that runs to its
+// end is not taken, and a name that does not fit the path buffer, or that the system's code page
+// cannot spell, is passed over rather than shortened or bent into the name of another file.
+bool ReadFileList(const BYTE* data, SIZE_T size, std::vector<std::string>& paths) {
+    paths.clear();
+    if (!data || size < sizeof(DROPFILES)) return false;
+    DROPFILES header;
+    std::memcpy(&header, data, sizeof header);
+    if (header.pFiles > size) return false;
+
+    size_t at = header.pFiles;
+    if (header.fWide) {
+        for (;;) {
+            std::wstring name;
+            bool ended = false;
+            while (at + sizeof(WCHAR) <= size) {
+                WCHAR c;
+                std::memcpy(&c, data + at, sizeof c);
+                at += sizeof c;
+                if (c == L'\0') {
+                    ended = true;
+                    break;
+                }
+                name.push_back(c);
+            }
+            if (!ended || name.empty()) break;
+            std::string path;
+            if (WideToAnsi(name, path) && path.size() < kPathBuffer) paths.push_back(path);
+        }
+    } else {
+        for (;;) {
+            const char* start = reinterpret_cast<const char*>(data + at);
+            const void* zero = std::memchr(start, '\0', size - at);
+            if (!zero) break;
+            const size_t len = static_cast<size_t>(static_cast<const char*>(zero) - start);
+            if (len == 0) break;
+            if (len < kPathBuffer) paths.emplace_back(start, len);
+            at += len + 1;
+        }
+    }
+    return true;
+}
+
+void PlaceTopMost(HWND window) {
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+}  // namespace
+
+void TQuorCopyPasteWin::WndProc(TMessage& Message) {
+    TForm::WndProc(Message);
+    switch (Message.Msg) {
+        case WM_CREATE:
+            // The system sends the new viewer its first notice from inside this call.
+            FNextClipViewer = SetClipboardViewer(HandleOrNull());
+            break;
+        case WM_DESTROY:
+            ChangeClipboardChain(HandleOrNull(), FNextClipViewer);
+            FNextClipViewer = nullptr;
+            break;
+        case WM_CHANGECBCHAIN: {
+            const HWND leaving = reinterpret_cast<HWND>(Message.WParam);
+            if (leaving == FNextClipViewer)
+                FNextClipViewer = reinterpret_cast<HWND>(Message.LParam);
+            else if (FNextClipViewer)
+                SendMessageA(FNextClipViewer, WM_CHANGECBCHAIN, Message.WParam, Message.LParam);
+            break;
+        }
+        case WM_DRAWCLIPBOARD:
+            ClipboardChanged(Message);
+            break;
+        default:
+            break;
+    }
+}
+
+void TQuorCopyPasteWin::ClipboardChanged(TMessage& Message) {
+    if (FNextClipViewer) SendMessageA(FNextClipViewer, WM_DRAWCLIPBOARD, Message.WParam, Message.LParam);
+
+    // Every change puts the notification-area icon back, should the system have lost it.
+    try {
+        TrayIcon1->SetVisible(true);
+    } catch (const std::exception&) {
+        // An icon that is there already is refused; either way nothing is to be done.
+    }
+
+    if (bbPause->Visible() || !cbMonitorClipboard->Checked()) return;
+
+    ClipboardOpen clipboard;
+    if (!clipboard) return;  // another program holds it: this change is not taken
+    const HANDLE list = GetClipboardData(CF_HDROP);
+    if (!list) return;
+    std::vector<std::string> paths;
+    {
+        GlobalLockGuard memory(static_cast<HGLOBAL>(list));
+        if (!memory.Data() || !ReadFileList(memory.Data(), memory.Size(), paths)) return;
+    }
+    FClipFiles->Clear();
+    for (const std::string& path : paths) FClipFiles->Add(path);
+    FStopSearch = true;  // a running search stops at its next test
+    SysClipTimer->SetEnabled(true);
+}
+
+void TQuorCopyPasteWin::SysClipTimerTimer(TObject*) {
+    // The list waits while a run is active or a search runs.
+    if (!bbBegin->Enabled() || StopSearch->Enabled()) return;
+
+    // A single copied file is not taken; a single folder is.
+    if (FClipFiles->Count() == 1 && FileExists((*FClipFiles)[0])) {
+        SysClipTimer->SetEnabled(false);
+        return;
+    }
+    SysClipTimer->SetEnabled(false);
+
+    rbCopyClick(rbCopy);  // copy and cut in Explorer are not told apart
+    sourceList->ClearItems();
+    // A copy: a capture while the sources are added must not change the list being walked.
+    const std::vector<std::string> paths(FClipFiles->begin(), FClipFiles->end());
+    for (const std::string& path : paths) AddSource(path);  // refused paths are passed over
+
+    Hide();
+    Show();
+    if (Application) {
+        Application->Restore();
+        Application->RestoreTopMosts();
+        Application->BringToFront();
+    }
+
+    BitBtn1Click(BitBtn1);  // the search starts and the destination section opens
+
+    // Above every other window, and it stays there.
+    HWND self = Handle();
+    PlaceTopMost(self);
+    SetForegroundWindow(self);
+    BringWindowToTop(self);
+    PlaceTopMost(self);
+}

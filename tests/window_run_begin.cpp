@@ -1,0 +1,333 @@
+// "Begin" before and around the walk: the checks that refuse a run, the history of texts, the plan in
+// the log, the free-space question, the window's state while a run is active, a press while the
+// search still counts, and the "Pause" and command-line timer handlers.
+#include "window_walk_fixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace walk_test;
+
+namespace {
+
+constexpr int kSourcesSection = 1, kDestinationSection = 3, kProgressSection = 4;
+
+class RunBegin : public RunTest {
+protected:
+    // Runs `check` once at the first tick of a timer inside the run's message pumps.
+    void CheckDuringRun(std::function<void()> check)
+    {
+        auto* timer = new TTimer(Win);
+        timer->SetInterval(1);
+        timer->SetOnTimer([this, timer, check](TObject*) {
+            if (Win->bbPause->Visible()) {
+                timer->SetEnabled(false);
+                checked_ = true;
+                check();
+            }
+        });
+    }
+    bool checked_ = false;
+
+    static std::vector<std::string> FileLines(const std::string& path)
+    {
+        TStringList lines;
+        if (FileExists(path)) lines.LoadFromFile(path);
+        return std::vector<std::string>(lines.begin(), lines.end());
+    }
+};
+
+TEST_F(RunBegin, WithoutSourcesItAsksForThemOnlyWhereTheyAreChosen)
+{
+    Settle();
+    Win->CopyCutLabelClick(Win->SourceLabel);
+    Settle();
+    ASSERT_EQ(kSourcesSection, Win->ScrollBox2->Tag);
+    Begin();
+    ASSERT_EQ(1u, Boxes.size());
+    EXPECT_EQ("Please add source files and folders firstly.", Boxes[0].text);
+    EXPECT_EQ("Vandle", Boxes[0].caption);
+
+    Win->CopyCutLabelClick(Win->ToLabel);
+    Settle();
+    Begin();
+    Settle();
+    EXPECT_EQ(1u, Boxes.size()) << "no message from another section";
+    EXPECT_EQ(kSourcesSection, Win->ScrollBox2->Tag);
+    EXPECT_EQ("", Log());
+    EXPECT_TRUE(Idle());
+}
+
+TEST_F(RunBegin, ADestinationInsideASourceIsRefusedForEveryOperation)
+{
+    dir.File("src\\a.txt", "a");
+    for (int op : {opCopy, opCut, opTrash, opDelete, opCrush}) {
+        SCOPED_TRACE(OpName(op));
+        MakeWindow();
+        Boxes.clear();
+        Prepare(op, {dir / "src"}, dir / "src\\inner");
+        Begin();
+        ASSERT_EQ(1u, Boxes.size());
+        EXPECT_EQ("Destination folder \n" + dir / "src\\inner" + "\nis the child of source folder or same as it\n" +
+                      dir / "src" + "\n\nPlease select another destination folder or remove the source folder from copy list.",
+                  Boxes[0].text);
+        EXPECT_EQ("a", Read(dir / "src\\a.txt"));
+        EXPECT_FALSE(Exists(dir / "src\\inner"));
+        EXPECT_EQ("", Log());
+        EXPECT_TRUE(Idle());
+    }
+}
+
+TEST_F(RunBegin, ADriveRootSourceRefusesEveryDestinationOnItsDrive)
+{
+    dir.File("drive\\a.txt", "a");
+    MappedDrive drive(dir / "drive");
+    ASSERT_NE(0, drive.Letter());
+    Prepare(opCopy, {drive.Drive() + "\\"}, drive.Drive() + "\\backup");
+    Begin();
+    ASSERT_EQ(1u, Boxes.size());
+    EXPECT_EQ(0u, Boxes[0].text.find("Destination folder \n" + drive.Drive() + "\\backup\n"));
+    EXPECT_FALSE(Exists(dir / "drive\\backup"));
+}
+
+TEST_F(RunBegin, CopyAndCutNeedADestinationButTheHistoryIsSavedFirst)
+{
+    dir.File("src\\a.txt", "a");
+    for (int op : {opCopy, opCut}) {
+        SCOPED_TRACE(OpName(op));
+        MakeWindow();
+        Boxes.clear();
+        Prepare(op, {dir / "src"}, "  ");
+        Win->cbFName->SetText("*.new");
+        Begin();
+        ASSERT_EQ(1u, Boxes.size());
+        EXPECT_EQ("Destination folder is invaild. Please select another one.", Boxes[0].text);
+        Settle();
+        EXPECT_EQ(kProgressSection, Win->ScrollBox2->Tag);
+        EXPECT_EQ("*.new", FileLines(NameFilterPath()).at(0));
+        EXPECT_EQ("", Log());
+        EXPECT_TRUE(Idle());
+        EXPECT_EQ("a", Read(dir / "src\\a.txt"));
+    }
+}
+
+TEST_F(RunBegin, NewTextsGoToTheTopOfTheirHistoriesOnce)
+{
+    dir.File("src\\a.txt", "a");
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    Win->cbFName->AddItem("*.old");
+    Win->cbFName->SetText("*.TXT");
+    Begin();
+    EXPECT_EQ((std::vector<std::string>{"*.TXT", "*.old"}), FileLines(NameFilterPath()));
+    EXPECT_EQ((std::vector<std::string>{dir / "out"}), FileLines(HistoryPath()));
+
+    // The same texts in another letter case, and a blank mask, add nothing.
+    Win->cbFName->SetText("*.txt");
+    Destination(AnsiUpperCase(dir / "out"));
+    Begin();
+    Win->cbFName->SetText("   ");
+    Begin();
+    EXPECT_EQ((std::vector<std::string>{"*.TXT", "*.old"}), FileLines(NameFilterPath()));
+    EXPECT_EQ(1u, FileLines(HistoryPath()).size());
+    EXPECT_EQ(2, Win->cbFName->ItemCount());
+}
+
+TEST_F(RunBegin, AHistoryFileThatCannotBeWrittenStopsEverything)
+{
+    dir.File("src\\a.txt", "a");
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    Win->cbFName->SetText("*.unsaved");
+    ASSERT_TRUE(CreateDirectoryA(NameFilterPath().c_str(), nullptr));  // a folder where the file goes
+    EXPECT_ANY_THROW(Begin());
+    RemoveDirectoryA(NameFilterPath().c_str());
+    EXPECT_FALSE(Exists(dir / "out"));
+    EXPECT_EQ("", Log());
+    EXPECT_TRUE(Idle());
+    Settle();
+    EXPECT_EQ(kProgressSection, Win->ScrollBox2->Tag);
+}
+
+TEST_F(RunBegin, ThePlanListsOperationSourcesConditionsAndDestination)
+{
+    dir.File("src\\a.txt", "a");
+    dir.File("src\\b.dat", "b");
+    const std::string single = dir.File("single.txt", "s");
+    Prepare(opCopy, {dir / "src", single}, dir / "out");
+    const int dat = Win->ExtList->IndexOfItem(".dat");
+    ASSERT_GE(dat, 0);
+    Win->ExtList->SetChecked(dat, false);
+    Win->ExtListClickCheck(Win->ExtList);
+    Begin();
+
+    const std::vector<std::string> items = {
+        "\r\n**Prepare**",
+        "Copy\n",
+        "Following folders and files:",
+        dir / "src",
+        single,
+        "\n\nOnly meet the following conditions:",
+        "1> File name match: " + Win->cbFName->Text(),
+        "2> File extension name can not be one of \".dat;\"",
+        "3> File modification time must be between " + DateTimeToStr(Win->dtp1->DateTime()) + " and " +
+            DateTimeToStr(Win->dtp2->DateTime()),
+        "4> File size must be between " + Win->EditFSMin->Text() + "B and " + Win->EditFSMax->Text() + "B",
+        "\n\nAll these files will be copied to " + dir / "out",
+        "\r\n**Execute**",
+    };
+    std::string plan;
+    for (const std::string& item : items) plan += item + "\r\n";
+    EXPECT_EQ(plan, Log().substr(0, plan.size()));
+    EXPECT_FALSE(Exists(dir / "out\\src\\b.dat"));
+    EXPECT_EQ("a", Read(dir / "out\\src\\a.txt"));
+
+    // With every extension allowed.
+    Win->ExtList->SetChecked(dat, true);
+    Win->ExtListClickCheck(Win->ExtList);
+    Begin();
+    EXPECT_NE(std::string::npos, Log().find("\r\n2> File extension name can be any string.\r\n"));
+}
+
+TEST_F(RunBegin, ANoToTheFreeSpaceQuestionEndsTheRunBeforeTheWalk)
+{
+    dir.File("src\\a.txt", "a");
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    Win->FFoundBytes = 1LL << 62;  // more than any disk here holds
+    Answers.push_back(IDNO);
+    Begin();
+    ASSERT_EQ(1u, Boxes.size());
+    EXPECT_EQ("Question", Boxes[0].caption);
+    EXPECT_EQ(static_cast<UINT>(MB_YESNO), Boxes[0].flags);
+    EXPECT_EQ(Win->Handle(), Boxes[0].owner);
+    EXPECT_EQ("No enough free space on the destination disk " + ExtractFileDrive(dir / "out") +
+                  " to paste current files and folders. Do you want to continue?\n'Yes' to ignore any bigger file.",
+              Boxes[0].text);
+    EXPECT_FALSE(Exists(dir / "out"));
+    const std::string log = Log();
+    EXPECT_NE(std::string::npos, log.find("\r\n**Execute**\r\n\r\nUser abort!\r\n\r\n**Report**\r\nAll Files: 0\r\n"));
+    EXPECT_EQ(std::string::npos, log.find("Starting Time"));
+    const Report r = LastReport();
+    EXPECT_EQ(0, r.copied);
+    EXPECT_EQ(0, r.errors);
+    EXPECT_TRUE(Idle());
+    EXPECT_FALSE(Win->Visible());
+
+    // "Yes" goes on with every file.
+    Answers.push_back(IDYES);
+    Begin();
+    EXPECT_EQ(2u, Boxes.size());
+    EXPECT_EQ("a", Read(dir / "out\\src\\a.txt"));
+}
+
+TEST_F(RunBegin, TheOtherOperationsAskNoFreeSpaceQuestion)
+{
+    dir.File("src\\a.txt", "a");
+    Prepare(opDelete, {dir / "src"}, dir.Path());
+    Win->FFoundBytes = 1LL << 62;
+    Begin();
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_FALSE(Exists(dir / "src"));
+}
+
+TEST_F(RunBegin, TheWindowShowsTheRunWhileItIsActive)
+{
+    struct Case {
+        int op;
+        TAnimate* TQuorCopyPasteWin::*animation;
+    } cases[] = {
+        {opCopy, &TQuorCopyPasteWin::aniCopy},     {opCut, &TQuorCopyPasteWin::aniCopy},
+        {opTrash, &TQuorCopyPasteWin::aniTrash},   {opDelete, &TQuorCopyPasteWin::aniDelete},
+        {opCrush, &TQuorCopyPasteWin::aniDelete},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(OpName(c.op));
+        MakeWindow();
+        checked_ = false;
+        dir.File("src\\a.txt", "a");
+        Prepare(c.op, {dir / "src"}, dir / "out");
+        CheckDuringRun([&] {
+            TAnimate* animation = Win->*c.animation;
+            EXPECT_FALSE(Win->bbBegin->Enabled());
+            EXPECT_EQ("Pause", Win->bbPause->Caption());
+            EXPECT_EQ(Win->bbBegin->Top(), Win->bbPause->Top());
+            for (int i = 0; i <= 2; ++i) EXPECT_FALSE(Win->FSectionPanels[i]->Enabled()) << i;
+            // The destination section is usable for Copy and Cut; the others have none to choose.
+            EXPECT_EQ(c.op <= opCut, Win->FSectionPanels[3]->Enabled());
+            for (int i = 4; i <= 5; ++i) EXPECT_TRUE(Win->FSectionPanels[i]->Enabled()) << i;
+            EXPECT_EQ(animation, Win->FCurrentAnimation);
+            EXPECT_TRUE(animation->Visible());
+            EXPECT_TRUE(animation->Active());
+            EXPECT_FALSE(Win->aniSearch->Visible());
+            EXPECT_TRUE(Win->aniProgressBar->Visible());
+            EXPECT_TRUE(Win->aniProgressBarTimer->Enabled());
+        });
+        Begin();
+        EXPECT_TRUE(checked_);
+        EXPECT_TRUE(Idle());
+        EXPECT_FALSE((Win->*c.animation)->Visible());
+        RunHost("rm -rf " + Quoted(HostName(dir / "src")) + " " + Quoted(HostName(dir / "out")));
+    }
+}
+
+TEST_F(RunBegin, PressedDuringTheSearchItStartsTheRunWhenTheSearchHasEnded)
+{
+    for (int i = 0; i < 20; ++i) dir.File("src\\d" + std::to_string(i) + "\\f.txt", "f");
+    Choose(opCopy);
+    AddSources({dir / "src"});
+    Destination(dir / "out");
+    // "Begin" is pressed at the first pump of the search.
+    auto* press = new TTimer(Win);
+    press->SetInterval(1);
+    press->SetOnTimer([&](TObject*) {
+        if (!Win->StopSearch->Enabled()) return;
+        press->SetEnabled(false);
+        Begin();
+        EXPECT_TRUE(Win->ReclickBeginButton->Enabled());
+        EXPECT_TRUE(Idle()) << "the run waits for the search";
+        // The timer looks again while the search unwinds, and starts nothing yet.
+        Win->ReclickBeginButtonTimer(Win->ReclickBeginButton);
+        EXPECT_TRUE(Win->ReclickBeginButton->Enabled());
+    });
+    Search();
+    ASSERT_FALSE(press->Enabled()) << "the search ended before Begin was pressed";
+    EXPECT_TRUE(Win->FStopSearch);
+    EXPECT_EQ("", Log());
+    Win->FFoundBytes = 1LL << 62;  // a stopped search has no totals: no free-space question
+    ASSERT_TRUE(PumpUntil([&] { return Count(Log(), "\r\n**Report**") == 1; }, 10000));
+    EXPECT_FALSE(Win->ReclickBeginButton->Enabled());
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_EQ(20, LastReport().copied);
+    EXPECT_EQ("Progress (20bytes of 20files scaned )\n", Win->ProgressLabel->Caption());
+}
+
+TEST_F(RunBegin, PauseTogglesTheCaptionTheAnimationAndForgetsRememberedAnswers)
+{
+    Win->FCurrentAnimation = Win->aniDelete;
+    Win->aniDelete->SetActive(true);
+    FileExistsForm->cbSameSelection->SetChecked(true);
+    FolderExistsForm->cbSameSelection->SetChecked(true);
+    Win->bbPauseClick(Win->bbPause);
+    EXPECT_TRUE(Win->FPaused);
+    EXPECT_EQ("Go On", Win->bbPause->Caption());
+    EXPECT_FALSE(Win->aniDelete->Active());
+    EXPECT_FALSE(FileExistsForm->cbSameSelection->Checked());
+    EXPECT_FALSE(FolderExistsForm->cbSameSelection->Checked());
+    Win->bbPauseClick(Win->bbPause);
+    EXPECT_FALSE(Win->FPaused);
+    EXPECT_EQ("Pause", Win->bbPause->Caption());
+    EXPECT_TRUE(Win->aniDelete->Active());
+}
+
+TEST_F(RunBegin, TheCommandLineTimerStartsTheSearchOnce)
+{
+    Win->ParamTimer4->SetEnabled(true);
+    Win->SearchTimer->SetEnabled(false);
+    Win->ParamTimer4Timer(Win->ParamTimer4);
+    EXPECT_FALSE(Win->ParamTimer4->Enabled());
+    EXPECT_TRUE(Win->SearchTimer->Enabled());
+    Win->SearchTimer->SetEnabled(false);
+    Settle();
+    EXPECT_EQ(kDestinationSection, Win->ScrollBox2->Tag);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The walk never acts on what the user did not choose. Each case takes a snapshot of everything that
+// lies outside the sources, runs a whole operation, and proves that snapshot byte-identical after:
+// folder and file links to an outside folder, a link back into its own parent, names the code page
+// holds only as look-alikes, a destination inside a source spelt in another letter case, and a tree
+// deeper than the 8-bit calls can reach.
+#include "window_walk_fixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace walk_test;
+
+namespace {
+
+const std::wstring kOmega = L"\x03A9.txt";  // lists as the look-alike "O.txt" in code page 1252
+
+class WalkSafety : public RunTest {
+protected:
+    // outside\: x.txt, deep\y.txt, empty\; src\: own.txt, sub\s.txt and three links to outside.
+    void MakeLinkedTree()
+    {
+        dir.File("outside\\x.txt", "outside x");
+        dir.File("outside\\deep\\y.txt", "outside y");
+        dir.Folder("outside\\empty");
+        dir.File("src\\own.txt", "own");
+        dir.File("src\\sub\\s.txt", "sub s");
+        ASSERT_TRUE(MakeLink(dir / "src\\folder link", dir / "outside"));
+        ASSERT_TRUE(MakeLink(dir / "src\\sub\\empty link", dir / "outside\\empty"));
+        ASSERT_TRUE(MakeLink(dir / "src\\file link.txt", dir / "outside\\x.txt"));
+    }
+    std::string Outside() const { return dir / "outside"; }
+};
+
+TEST_F(WalkSafety, LinksLeadNoOperationOutOfTheSources)
+{
+    for (int op : {opCopy, opCut, opTrash, opDelete, opCrush}) {
+        SCOPED_TRACE(OpName(op));
+        MakeWindow();
+        MakeLinkedTree();
+        const Snapshot outside = TakeSnapshot(Outside());
+        Prepare(op, {dir / "src"}, dir / "out");
+        Begin();
+        EXPECT_EQ(outside, TakeSnapshot(Outside()));
+        EXPECT_TRUE(Idle());
+
+        const std::string fileLink = dir / "src\\file link.txt";
+        if (op == opCopy || op == opCut) {
+            // What the links lead to is copied as it reads.
+            EXPECT_EQ("outside x", Read(dir / "out\\src\\folder link\\x.txt"));
+            EXPECT_EQ("outside y", Read(dir / "out\\src\\folder link\\deep\\y.txt"));
+            EXPECT_EQ("outside x", Read(dir / "out\\src\\file link.txt"));
+            EXPECT_TRUE(IsFolder(dir / "out\\src\\sub\\empty link"));
+        }
+        if (op == opCopy) {
+            EXPECT_EQ(0, LastReport().errors);
+            EXPECT_TRUE(Exists(dir / "src\\folder link"));
+        } else {
+            // The folder links went as links; the file link stays, logged and counted.
+            EXPECT_FALSE(Exists(dir / "src\\folder link"));
+            EXPECT_FALSE(Exists(dir / "src\\sub\\empty link"));
+            EXPECT_TRUE(Exists(fileLink));
+            EXPECT_FALSE(Exists(dir / "src\\own.txt"));
+            EXPECT_EQ(1, LastReport().errors);
+            const std::string said = op == opCut ? ", so it is copied but not deleted!" : ", so it is left untouched!";
+            EXPECT_NE(std::string::npos, WalkLog().find("\r\nFile " + fileLink + " is a link to ")) << WalkLog();
+            EXPECT_NE(std::string::npos, WalkLog().find(said)) << WalkLog();
+        }
+        RunHost("rm -rf " + Quoted(HostName(dir / "src")) + " " + Quoted(HostName(dir / "out")));
+    }
+}
+
+TEST_F(WalkSafety, ReplaceDeletesNothingBeyondTheLinksOfTheOldFolder)
+{
+    dir.File("outside\\x.txt", "outside x");
+    dir.File("outside\\deep\\y.txt", "outside y");
+    dir.File("src\\sub\\new.txt", "new");
+    dir.File("out\\src\\sub\\old.txt", "old");
+    ASSERT_TRUE(MakeLink(dir / "out\\src\\sub\\folder link", Outside()));
+    ASSERT_TRUE(MakeLink(dir / "out\\src\\sub\\file link.txt", dir / "outside\\x.txt"));
+    const Snapshot outside = TakeSnapshot(Outside());
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    FolderAnswer = [] { return AnswerReplace; };
+    Begin();
+    EXPECT_EQ(outside, TakeSnapshot(Outside()));
+    EXPECT_EQ("new", Read(dir / "out\\src\\sub\\new.txt"));
+    EXPECT_NE(std::string::npos, WalkLog().find("\r\nFile " + dir / "out\\src\\sub\\file link.txt" + " is a link to "));
+}
+
+TEST_F(WalkSafety, AnOverwriteNeverWritesThroughALinkAtTheDestination)
+{
+    dir.File("outside\\x.txt", "outside x");
+    dir.File("src\\x.txt", "source x");
+    dir.Folder("out\\src");
+    ASSERT_TRUE(MakeLink(dir / "out\\src\\x.txt", dir / "outside\\x.txt"));
+    const Snapshot outside = TakeSnapshot(Outside());
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    FileAnswer = [] { return AnswerOverwrite; };
+    Begin();
+    EXPECT_EQ(outside, TakeSnapshot(Outside()));
+    EXPECT_EQ(1, LastReport().errors);
+}
+
+TEST_F(WalkSafety, ACopyOfALinkToItsOwnParentEnds)
+{
+    dir.File("src\\a.txt", "a");
+    dir.File("src\\sub\\b.txt", "b");
+    dir.Folder("out");
+    ASSERT_TRUE(MakeLink(dir / "src\\sub\\up", dir / "src"));
+    ASSERT_TRUE(MakeLink(dir / "src\\to out", dir / "out"));
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    Begin();
+    EXPECT_EQ("b", Read(dir / "out\\src\\sub\\b.txt"));
+    EXPECT_FALSE(Exists(dir / "out\\src\\sub\\up"));
+    EXPECT_FALSE(Exists(dir / "out\\src\\to out"));
+    EXPECT_NE(std::string::npos, WalkLog().find("\r\nFolder " + dir / "src\\sub\\up" + " is a link to "));
+    EXPECT_NE(std::string::npos, WalkLog().find(", which would copy a folder into itself, so it is not copied!"));
+    EXPECT_EQ(2, LastReport().errors);
+    EXPECT_EQ(2, LastReport().copied);
+}
+
+TEST_F(WalkSafety, ALookAlikeNameNeverReachesTheFileItLooksLike)
+{
+    if (GetACP() == CP_UTF8) GTEST_SKIP() << "a UTF-8 code page holds every name";
+    for (int op : {opCopy, opCut, opTrash, opDelete, opCrush}) {
+        SCOPED_TRACE(OpName(op));
+        MakeWindow();
+        // The omega file passes the size window; the real O.txt beside it does not, so it was not chosen.
+        dir.Folder("src");
+        WriteWide(dir / "src", kOmega, "omega");
+        dir.File("src\\O.txt", "the real O, longer");
+        std::string otherO = Read(dir / "src\\O.txt");
+        Prepare(op, {dir / "src"}, dir / "out");
+        Win->FMaxSize = 5;
+        Begin();
+
+        EXPECT_EQ(otherO, Read(dir / "src\\O.txt")) << "the file the filters held back";
+        if (op == opCopy || op == opCut) {
+            EXPECT_TRUE(ExistsWide(dir / "src", kOmega)) << "a name the destination would carry wrongly is not copied";
+            EXPECT_FALSE(Exists(dir / "out\\src\\O.txt"));
+            EXPECT_EQ(1, LastReport().errors);
+            EXPECT_NE(std::string::npos,
+                      WalkLog().find("\r\nFile " + dir / "src\\O.txt" +
+                                     " has a name that the system code page cannot hold, so it is left untouched!"));
+        } else {
+            EXPECT_FALSE(ExistsWide(dir / "src", kOmega)) << "reached through its short name";
+            EXPECT_EQ(1, LastReport().copied);
+            EXPECT_EQ(0, LastReport().errors);
+        }
+        RunHost("rm -rf " + Quoted(HostName(dir / "src")) + " " + Quoted(HostName(dir / "out")));
+    }
+}
+
+TEST_F(WalkSafety, ADestinationInsideASourceInAnotherLetterCaseIsRefused)
+{
+    dir.File("Src\\a.txt", "a");
+    ASSERT_TRUE(MakeLink(dir / "alias", dir / "Src"));
+    const Snapshot before = TakeSnapshot(dir.Path());
+    for (const std::string& destination : {dir / "SRC\\out", dir / "src", dir / "alias\\out"}) {
+        SCOPED_TRACE(destination);
+        MakeWindow();
+        Boxes.clear();
+        Prepare(opCopy, {dir / "Src"}, destination);
+        Begin();
+        ASSERT_EQ(1u, Boxes.size());
+        EXPECT_EQ("Destination folder \n" + destination + "\nis the child of source folder or same as it\n" + dir / "Src" +
+                      "\n\nPlease select another destination folder or remove the source folder from copy list.",
+                  Boxes[0].text);
+        EXPECT_EQ(before, TakeSnapshot(dir.Path()));
+        EXPECT_EQ("", Log());
+    }
+}
+
+TEST_F(WalkSafety, ATreeDeeperThanTheCallsReachIsLoggedAndLeftWhole)
+{
+    // Made on the host: the 8-bit calls cannot make it.
+    const std::string part(60, 'd');
+    std::string deep = "src";
+    for (int i = 0; i < 6; ++i) deep += "\\" + part;
+    std::string hostDeep = HostName(dir.Path()) + "/" + deep;
+    for (char& c : hostDeep)
+        if (c == '\\') c = '/';
+    ASSERT_TRUE(RunHost("mkdir -p " + Quoted(hostDeep) + " && echo deep > " + Quoted(hostDeep + "/far.txt")));
+    ASSERT_GT((dir / deep).size(), static_cast<size_t>(MAX_PATH));
+    dir.File("src\\near.txt", "near");
+    dir.File("beside\\b.txt", "beside");
+    const auto outsideOfSource = [&] {
+        Snapshot all = TakeSnapshot(dir.Path());
+        for (auto it = all.begin(); it != all.end();) it = it->first.rfind("src", 0) == 0 ? all.erase(it) : ++it;
+        return all;
+    };
+
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    Begin();
+    EXPECT_EQ("near", Read(dir / "out\\src\\near.txt"));
+    EXPECT_GE(LastReport().errors, 1) << "what is left behind shows in the report";
+    EXPECT_NE(std::string::npos, WalkLog().find(" So failed to read folder "));
+
+    MakeWindow();
+    const Snapshot before = outsideOfSource();
+    Prepare(opDelete, {dir / "src"}, "");
+    Begin();
+    EXPECT_FALSE(Exists(dir / "src\\near.txt"));
+    EXPECT_TRUE(IsFolder(dir / "src")) << "the part out of reach stays";
+    EXPECT_EQ(before, outsideOfSource());
+}
+
+}  // namespace
