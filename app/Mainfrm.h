@@ -380,6 +380,21 @@ private:
     void WritePlan();
     bool AskFreeSpace();
     // -- Mainfrm_trees.cpp --
+    // Lets a browse call that returns after the window has gone leave the window alone.
+    struct TreesLifeToken {
+        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+        ~TreesLifeToken() { *alive = false; }
+    };
+    TreesLifeToken FTreesLife;
+    bool FWritingDestText = false;  // SetDestText is at work: cbPathChange leaves the tree alone
+    struct BrowseSide;              // the state and controls of one of the two trees
+    void RunBrowseStep(const BrowseSide& side);
+    void OpenDestinationBrowser();
+    void OpenSourceBrowser();
+    // Writes the destination field from code without sending the destination tree a select request.
+    void SetDestText(const std::string& text);
+    static int CALLBACK DestinationBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM data);
+    static int CALLBACK SourceBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM data);
     // -- Mainfrm_clipboard.cpp --
     // WM_DRAWCLIPBOARD: passes the notice on, then captures a list of files that is on the clipboard.
     void ClipboardChanged(TMessage& Message);
@@ -396,6 +411,16 @@ extern std::function<std::string()> StartArgumentHook;
 // The windows of the two embedded browse dialogs and their tree views (Mainfrm_trees.cpp); none until
 // they exist. FormResize (Mainfrm_layout.cpp) fits them to their panels.
 extern HWND DestBrowseDialog, SourceBrowseDialog, DestTreeView, SourceTreeView;
+// The step counters of the two trees' timers (-1: the next tick opens the dialog).
+extern int DestBrowseStep, SourceBrowseStep;
+// Tells a tree to select a path (BFFM_SETSELECTIONA); a dialog not yet opened gets nothing.
+void SendSelectRequest(HWND dialog, const std::string& path);
+// The last "SysTreeView32" window found depth-first under the parent, or none.
+HWND FindTreeViewChild(HWND parent);
+// Ends every embedded browse dialog (the destination's, the source's, then any that a restart left
+// open): their pending browse calls return once the message loop gets back to them. The close of
+// the main window calls it.
+void CloseBrowseDialogs();
 
 // True when the destination is the source or lies inside it (Mainfrm_run.cpp).
 bool IsSameOrSubPath(const std::string& source, const std::string& destination);

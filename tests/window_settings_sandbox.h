@@ -38,6 +38,11 @@ public:
     // The real keys the two roots lead to (for a test that looks from outside the redirection).
     HKEY UserKey() const { return user_; }
     HKEY ClassesKey() const { return classes_; }
+    // Empties both roots again.
+    void Clear() {
+        if (user_) RegDeleteTreeA(user_, nullptr);
+        if (classes_) RegDeleteTreeA(classes_, nullptr);
+    }
 
     static bool KeyExists(HKEY root, const std::string& key) {
         HKEY k = nullptr;

@@ -1,0 +1,318 @@
+// The two folder trees of the main window. Each is the shell's browse-for-folder dialog, opened by a
+// step timer: the first tick opens the dialog, whose call returns only when the dialog ends, and the
+// later ticks arrive inside the dialog's own message loop and finish the embedding. The dialog's tree
+// view is moved into its host panel (Panel3, Panel8) and the rest of the dialog is parked in the
+// hidden Panel14. A choice in the destination tree becomes the destination path, one in the source
+// tree fills the source field.
+#include "Mainfrm.h"
+
+#include <shlobj.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+HWND DestBrowseDialog = nullptr, SourceBrowseDialog = nullptr, DestTreeView = nullptr, SourceTreeView = nullptr;
+int DestBrowseStep = -1, SourceBrowseStep = -1;
+
+// One side of the trees: its step counter and timer, its host panel and the windows it remembers.
+struct TQuorCopyPasteWin::BrowseSide {
+    int& step;
+    TTimer* timer;
+    TPanel* host;
+    HWND& dialog;
+    HWND& tree;
+    void (TQuorCopyPasteWin::*open)();
+};
+
+namespace {
+
+// The dialog's own messages (the system headers name them in their wide form only).
+constexpr UINT kEnableOk = BFFM_ENABLEOK;          // 0x465
+constexpr UINT kSetSelection = BFFM_SETSELECTIONA;  // 0x466
+// Caption, system menu, sizing frame, minimise and maximise boxes off.
+constexpr LONG kEmbeddedStyleMask = static_cast<LONG>(0xFF30FFFF);
+constexpr UINT kDestinationFlags = BIF_NEWDIALOGSTYLE | BIF_EDITBOX;         // 0x50
+constexpr UINT kSourceFlags = BIF_BROWSEINCLUDEFILES | BIF_RETURNONLYFSDIRS;  // 0x4001
+
+// The window whose trees are open; the callbacks carry no data of their own. The flag is the
+// window's life token: false once the window object is gone.
+TQuorCopyPasteWin* TreesWindow = nullptr;
+std::shared_ptr<bool> TreesWindowAlive;
+
+TQuorCopyPasteWin* LiveTreesWindow() { return TreesWindowAlive && *TreesWindowAlive ? TreesWindow : nullptr; }
+
+// Every browse dialog whose call has not returned yet, in the order they opened (the calls nest, so
+// they return newest first), with the tree view found in it.
+struct OpenBrowseDialog {
+    HWND dialog;
+    HWND tree;
+};
+std::vector<OpenBrowseDialog> OpenDialogs;
+
+std::string PathOfItem(LPCITEMIDLIST item) {
+    char buf[MAX_PATH] = "";
+    if (!item || !SHGetPathFromIDListA(item, buf)) buf[0] = '\0';
+    return buf;
+}
+
+// The placement at the end of every step: the tree fills its panel, above its siblings.
+void PlaceTreeView(HWND tree, TPanel* host) {
+    if (tree) SetWindowPos(tree, HWND_TOP, 0, 0, host->Width(), host->Height(), 0);
+}
+
+// BFFM_INITIALIZED: the dialog is remembered, moved out of sight, stripped of its two buttons, and
+// its tree view (or, without one, the whole dialog) goes into the host panel.
+void EmbedDialog(HWND dialog, HWND& dialogSlot, HWND& treeSlot, TPanel* host, TPanel* park) {
+    dialogSlot = dialog;
+    RECT r{};
+    GetWindowRect(dialog, &r);
+    MoveWindow(dialog, -5, -30, r.right - r.left, r.bottom - r.top, FALSE);
+    HWND ok = GetDlgItem(dialog, IDOK);
+    HWND cancel = GetDlgItem(dialog, IDCANCEL);
+    if (ok) ShowWindow(ok, SW_HIDE);
+    if (cancel) ShowWindow(cancel, SW_HIDE);
+    if (ok) EnableWindow(ok, FALSE);
+    if (cancel) EnableWindow(cancel, FALSE);
+
+    HWND found = FindTreeViewChild(dialog);
+    if (found) treeSlot = found;
+    OpenDialogs.push_back({dialog, found});
+    if (treeSlot) {
+        SetParent(treeSlot, host->Handle());
+        SetParent(dialog, park->Handle());
+    } else {
+        SetParent(dialog, host->Handle());
+    }
+}
+
+// After a browse call has returned: its dialog is gone; a tree view of it that still lies in a host
+// panel goes too (it would report to nobody), and what named them is cleared.
+void ForgetEndedDialogs(size_t mark, HWND& dialogSlot, HWND& treeSlot) {
+    while (OpenDialogs.size() > mark) {
+        const OpenBrowseDialog ended = OpenDialogs.back();
+        OpenDialogs.pop_back();
+        if (ended.tree && IsWindow(ended.tree)) DestroyWindow(ended.tree);
+        if (dialogSlot == ended.dialog) dialogSlot = nullptr;
+        if (ended.tree && treeSlot == ended.tree) treeSlot = nullptr;
+    }
+}
+
+// Raises a flag for its own lifetime and then gives the flag its earlier value back.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = saved_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool saved_;
+};
+
+void ReportCallbackError() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        if (Application) Application->HandleException(e);
+    } catch (...) {
+        if (Application) Application->HandleException(Exception("Unknown error in a folder tree"));
+    }
+}
+
+}  // namespace
+
+void SendSelectRequest(HWND dialog, const std::string& path) {
+    if (dialog) SendMessageA(dialog, kSetSelection, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+}
+
+HWND FindTreeViewChild(HWND parent) {
+    HWND result = nullptr;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[256] = "";
+        GetClassNameA(child, name, sizeof name);
+        if (std::strcmp(name, "SysTreeView32") == 0) {
+            result = child;
+            break;
+        }
+        if (HWND inner = FindTreeViewChild(child)) result = inner;
+    }
+    return result;
+}
+
+void CloseBrowseDialogs() {
+    if (TQuorCopyPasteWin* w = LiveTreesWindow()) {
+        // No step may open a dialog again once the trees are closing.
+        w->Timer1->SetEnabled(false);
+        w->Timer2->SetEnabled(false);
+    }
+    std::vector<HWND> order{DestBrowseDialog, SourceBrowseDialog};
+    for (auto it = OpenDialogs.rbegin(); it != OpenDialogs.rend(); ++it) order.push_back(it->dialog);
+    std::vector<HWND> closed;
+    for (HWND dialog : order) {
+        if (!dialog || !IsWindow(dialog)) continue;
+        bool seen = false;
+        for (HWND c : closed) seen = seen || c == dialog;
+        if (seen) continue;
+        closed.push_back(dialog);
+        // The tree view goes back into its dialog, so that it ends with it.
+        for (const OpenBrowseDialog& open : OpenDialogs)
+            if (open.dialog == dialog && open.tree && IsWindow(open.tree) && GetParent(open.tree) != dialog) {
+                ShowWindow(open.tree, SW_HIDE);
+                SetParent(open.tree, dialog);
+            }
+        SendMessageA(dialog, WM_CLOSE, 0, 0);
+    }
+}
+
+// ---- Step timers ----
+
+void TQuorCopyPasteWin::Timer1Timer(TObject*) {
+    RunBrowseStep({DestBrowseStep, Timer1, Panel3, DestBrowseDialog, DestTreeView,
+                   &TQuorCopyPasteWin::OpenDestinationBrowser});
+}
+
+void TQuorCopyPasteWin::Timer2Timer(TObject*) {
+    RunBrowseStep({SourceBrowseStep, Timer2, Panel8, SourceBrowseDialog, SourceTreeView,
+                   &TQuorCopyPasteWin::OpenSourceBrowser});
+}
+
+void TQuorCopyPasteWin::RunBrowseStep(const BrowseSide& side) {
+    const int step = ++side.step;
+    if (step == 0) {
+        // Returns when the dialog ends; the later steps run meanwhile, from inside its loop.
+        const std::shared_ptr<bool> alive = FTreesLife.alive;
+        (this->*side.open)();
+        if (!*alive) return;  // the window went while the dialog was open
+    } else if (step == 1) {
+        if (!FBrowseStartPath.empty()) SendSelectRequest(side.dialog, FBrowseStartPath);
+    } else if (step == 2) {
+        if (side.dialog) {
+            SendMessageA(side.dialog, kEnableOk, 0, 0);
+            SetWindowLongA(side.dialog, GWL_STYLE, GetWindowLongA(side.dialog, GWL_STYLE) & kEmbeddedStyleMask);
+            MoveWindow(side.dialog, 0, 0, side.host->Width(), side.host->Height(), TRUE);
+        }
+    } else {
+        side.timer->SetEnabled(false);
+    }
+    PlaceTreeView(side.tree, side.host);
+}
+
+// ---- Opening operations ----
+
+void TQuorCopyPasteWin::OpenDestinationBrowser() {
+    TreesWindow = this;
+    TreesWindowAlive = FTreesLife.alive;
+    const std::shared_ptr<bool> alive = FTreesLife.alive;
+
+    BROWSEINFOA info{};
+    info.hwndOwner = nullptr;  // the main window stays usable while the dialog's loop runs
+    info.pidlRoot = nullptr;
+    info.pszDisplayName = nullptr;
+    info.lpszTitle = ".";
+    info.ulFlags = kDestinationFlags;
+    info.lpfn = DestinationBrowseCallback;
+    info.lParam = 0;
+
+    const size_t mark = OpenDialogs.size();
+    const HRESULT ole = OleInitialize(nullptr);
+    LPITEMIDLIST item = SHBrowseForFolderA(&info);
+    if (SUCCEEDED(ole)) OleUninitialize();
+    ForgetEndedDialogs(mark, DestBrowseDialog, DestTreeView);
+
+    if (item) {
+        if (*alive) {
+            FDestPath = PathOfItem(item);
+            SetDestText(FDestPath);
+        }
+        CoTaskMemFree(item);
+    }
+}
+
+void TQuorCopyPasteWin::OpenSourceBrowser() {
+    TreesWindow = this;
+    TreesWindowAlive = FTreesLife.alive;
+
+    BROWSEINFOA info{};
+    info.hwndOwner = nullptr;
+    info.pidlRoot = nullptr;
+    info.pszDisplayName = nullptr;
+    info.lpszTitle = ".";
+    info.ulFlags = kSourceFlags;
+    info.lpfn = SourceBrowseCallback;
+    info.lParam = 0;
+
+    const size_t mark = OpenDialogs.size();
+    const HRESULT ole = OleInitialize(nullptr);
+    LPITEMIDLIST item = SHBrowseForFolderA(&info);
+    if (SUCCEEDED(ole)) OleUninitialize();
+    ForgetEndedDialogs(mark, SourceBrowseDialog, SourceTreeView);
+
+    if (item) CoTaskMemFree(item);
+}
+
+// ---- Dialog callbacks ----
+
+int CALLBACK TQuorCopyPasteWin::DestinationBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM) {
+    try {
+        TQuorCopyPasteWin* w = LiveTreesWindow();
+        if (!w) return 1;
+        if (msg == BFFM_INITIALIZED) {
+            EmbedDialog(dialog, DestBrowseDialog, DestTreeView, w->Panel3, w->Panel14);
+        } else if (msg == BFFM_SELCHANGED) {
+            if (!w->cbPath->HandleAllocated()) return 1;  // the window is being taken down
+            w->FDestPath = PathOfItem(reinterpret_cast<LPCITEMIDLIST>(lParam));
+            w->SetDestText(w->FDestPath);
+        }
+    } catch (...) {
+        ReportCallbackError();
+    }
+    return 1;
+}
+
+int CALLBACK TQuorCopyPasteWin::SourceBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM) {
+    try {
+        TQuorCopyPasteWin* w = LiveTreesWindow();
+        if (!w) return 1;
+        if (msg == BFFM_INITIALIZED) {
+            EmbedDialog(dialog, SourceBrowseDialog, SourceTreeView, w->Panel8, w->Panel14);
+        } else if (msg == BFFM_SELCHANGED) {
+            if (!w->sourceEdit->HandleAllocated()) return 1;  // the window is being taken down
+            const std::string path = PathOfItem(reinterpret_cast<LPCITEMIDLIST>(lParam));
+            w->sourceEdit->SetText(path);
+            w->sourceEdit->SetHint(path);
+            w->sourceEdit->SetEnabled(true);
+        }
+    } catch (...) {
+        ReportCallbackError();
+    }
+    return 1;
+}
+
+// ---- Handlers ----
+
+void TQuorCopyPasteWin::SetDestText(const std::string& text) {
+    FlagScope writing(FWritingDestText);
+    cbPath->SetText(text);
+}
+
+void TQuorCopyPasteWin::cbPathChange(TObject*) {
+    if (FWritingDestText) return;  // written from code: the tree is where it should be
+    SendSelectRequest(DestBrowseDialog, cbPath->Text());
+}
+
+void TQuorCopyPasteWin::BitBtn3Click(TObject*) {
+    FBrowseStartPath = FDestPath;
+    DestBrowseStep = -1;
+    Timer1->SetEnabled(true);
+}
+
+void TQuorCopyPasteWin::BitBtn6Click(TObject*) {
+    FBrowseStartPath = FDestPath;
+    SourceBrowseStep = -1;
+    Timer2->SetEnabled(true);
+}
+
+void TQuorCopyPasteWin::Splitter1Moved(TObject*) { PlaceTreeView(SourceTreeView, Panel8); }
