@@ -172,7 +172,7 @@ void TQuorCopyPasteWin::SysClipTimerTimer(TObject*) {
     if (!bbBegin->Enabled() || StopSearch->Enabled()) return;
 
     // A single copied file is not taken; a single folder is.
-    if (FClipFiles->Count() == 1 && DirectoryExists((*FClipFiles)[0])) {
+    if (FClipFiles->Count() == 1 && FileExists((*FClipFiles)[0])) {
         SysClipTimer->SetEnabled(false);
         return;
     }

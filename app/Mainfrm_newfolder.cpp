@@ -65,7 +65,7 @@ void TQuorCopyPasteWin::BitBtn2Click(TObject*) {
     ShellRenamePath(Handle(), path, path + "1");
     ShellRenamePath(Handle(), path + "1", path);
     SendSelectRequest(DestBrowseDialog, path);
-    if (DestBrowseDialog) SetFocus(DestBrowseDialog);
+    if (DestBrowseDialog) ::SetFocus(DestBrowseDialog);
 }
 
 void TQuorCopyPasteWin::BitBtn4Click(TObject*) {

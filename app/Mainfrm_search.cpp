@@ -66,7 +66,7 @@ void TQuorCopyPasteWin::SearchTimerTimer(TObject*)
 
     cbTL2->SetItems(cbTL1->Items());
     // A completed search has listed every time there is; a stopped one leaves the pickers to the user.
-    if (true) {
+    if (!FStopSearch) {
         dtp1->SetEnabled(false);
         dtp2->SetEnabled(false);
     }
@@ -181,7 +181,7 @@ void TQuorCopyPasteWin::ScanSubfolder(const std::string& folder, const std::wstr
 bool TQuorCopyPasteWin::LeadsIntoScanTrail(const std::wstring& target) const
 {
     for (const std::wstring& folder : FScanTrail)
-        if (IsSameOrInside(folder, target)) return false;
+        if (IsSameOrInside(folder, target)) return true;
     return false;
 }
 
@@ -190,7 +190,7 @@ void TQuorCopyPasteWin::CountFile(const std::string& name, TDateTime time, int64
     const std::string ext = ExtensionEntry(name);
     if (InsertOnce(FListedExts, ext) && ExtList->IndexOfItem(ext) < 0) {
         const int index = ExtList->AddItem(ext);
-        ExtList->SetChecked(index, true);
+        ExtList->SetChecked(index, cbSelAll->Checked());
     }
 
     FFoundBytes += size;

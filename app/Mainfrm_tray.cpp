@@ -48,10 +48,9 @@ void TQuorCopyPasteWin::Exit1Click(TObject*) {
 }
 
 void TQuorCopyPasteWin::FormClose(TObject*, TCloseAction&) {
-    // Each embedded browse dialog ends, and its pending browse call returns; the program then ends
-    // as the main window closes, whatever is under way.
-    if (DestBrowseDialog) SendMessageA(DestBrowseDialog, WM_CLOSE, 0, 0);
-    if (SourceBrowseDialog) SendMessageA(SourceBrowseDialog, WM_CLOSE, 0, 0);
+    // The destination's and then the source's browse dialog end, and their pending browse calls
+    // return; the program then ends as the main window closes, whatever is under way.
+    CloseBrowseDialogs();
 }
 
 void TQuorCopyPasteWin::Label8Click(TObject*) {

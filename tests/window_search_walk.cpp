@@ -214,31 +214,55 @@ TEST_F(SearchTest, FolderSourceWithoutBackslashUpToTheDriveColon)
     EXPECT_EQ(0, Win->FFoundFiles);
 }
 
-TEST_F(SearchTest, ALinkBackIntoAnAncestorIsPassedOverAndALinkElsewhereIsCounted)
+// Without the guard each of these links would be walked again and again until the path grew too
+// long; each test holds one kind, so that a missing guard shows as wrong counts, not as a hang.
+TEST_F(SearchTest, ALinkBackIntoAnAncestorIsPassedOver)
 {
     const std::string tree = Folder("tree");
     Folder("tree\\sub");
-    Folder("outside");
     File("tree\\one.txt");
     File("tree\\sub\\two.txt");
-    File("outside\\three.dat", 20);
-    File("outside\\four.dat", 30);
     ASSERT_TRUE(FolderLink("tree\\sub\\up", tree)) << "no folder link could be made";
-    ASSERT_TRUE(FolderLink("tree\\sub\\self", Path("tree\\sub")));
-    ASSERT_TRUE(FolderLink("tree\\away", Path("outside")));
     Win->sourceList->AddItem(tree);
 
-    Search();  // returns: neither link into the tree is followed
+    Search();
 
-    EXPECT_EQ(4, Win->FFoundFiles);
-    EXPECT_EQ(1 + 1 + 20 + 30, Win->FFoundBytes);
-    EXPECT_EQ((std::vector<std::string>{".dat", ".txt"}), Sorted(Entries(Win->ExtList)));
+    EXPECT_EQ(2, Win->FFoundFiles);
     EXPECT_FALSE(Win->FStopSearch);
+}
 
-    // The same outside folder met through two links is counted as often as the Copy walk meets it.
+TEST_F(SearchTest, ALinkToTheFolderItLiesInIsPassedOver)
+{
+    Folder("tree\\sub");
+    File("tree\\sub\\two.txt");
+    ASSERT_TRUE(FolderLink("tree\\sub\\self", Path("tree\\sub")));
+    Win->sourceList->AddItem(Path("tree"));
+
+    Search();
+
+    EXPECT_EQ(1, Win->FFoundFiles);
+}
+
+TEST_F(SearchTest, ALinkElsewhereIsCountedAsOftenAsTheCopyWalkMeetsIt)
+{
+    Folder("tree\\sub");
+    Folder("outside");
+    File("tree\\one.txt");
+    File("outside\\three.dat", 20);
+    File("outside\\four.dat", 30);
+    ASSERT_TRUE(FolderLink("tree\\away", Path("outside")));
+    Win->sourceList->AddItem(Path("tree"));
+
+    Search();
+    EXPECT_EQ(3, Win->FFoundFiles);
+    EXPECT_EQ(1 + 20 + 30, Win->FFoundBytes);
+    EXPECT_EQ((std::vector<std::string>{".dat", ".txt"}), Sorted(Entries(Win->ExtList)));
+
+    // Met through a second link, the same folder counts again, as the Copy walk copies it again.
     ASSERT_TRUE(FolderLink("tree\\sub\\again", Path("outside")));
     Search();
-    EXPECT_EQ(6, Win->FFoundFiles);
+    EXPECT_EQ(5, Win->FFoundFiles);
+    EXPECT_EQ(1 + 2 * (20 + 30), Win->FFoundBytes);
 }
 
 TEST_F(SearchTest, ALinkLoopBetweenTwoFoldersEnds)

@@ -1,0 +1,221 @@
+// Search benchmark: the main window's search over a tree of 20,000 files in 200 folders, side by side
+// with a bare FindFirstFileA loop over the same tree, Wine's "cmd /c dir /s" and native
+// find -printf '%s %T@ %f'; and the memory the search takes for that tree and for twice as many files.
+//   search   Options: --dir=/linux/path (default /tmp/quorcopy-search-bench-PID), --runs=N (default 5),
+//            --keep (leave the tree behind).
+#include "Bench.h"
+#include "Mainfrm.h"
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kTopFolders = 20;
+const int kSubFolders = 10;  // in each top folder: 200 folders of files
+const int kFilesPerFolder = 100;
+const int kFiles = kTopFolders * kSubFolders * kFilesPerFolder;
+
+// The tree in `root`, made on the host's side (much faster than through Wine): each folder of files holds
+// half .dat and half .txt files of 4 KiB (sparse), and has a modification time of its own.
+bool MakeTree(const std::string& root)
+{
+    const std::string script =
+        "rm -rf " + root + " && mkdir -p " + root + " && cd " + root + " && n=0; for t in $(seq 0 " +
+        std::to_string(kTopFolders - 1) + "); do for s in $(seq 0 " + std::to_string(kSubFolders - 1) +
+        "); do d=dir$t/sub$s; mkdir -p $d; n=$((n+1)); (cd $d && truncate -s 4096 $(seq -f file%g.dat 0 " +
+        std::to_string(kFilesPerFolder / 2 - 1) + ") $(seq -f file%g.txt " + std::to_string(kFilesPerFolder / 2) + " " +
+        std::to_string(kFilesPerFolder - 1) + ") && touch -d @$((1500000000 + n * 7)) *); done; done";
+    RunShell(script);
+    RunShell("sync");
+    return GetFileAttributesA((WindowsPath(root) + "\\dir0\\sub0\\file0.dat").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+struct Totals {
+    int64_t files = 0;
+    int64_t bytes = 0;
+};
+
+// The least a search can do: list every folder with FindFirstFileA and add up the sizes.
+void BareLoop(const std::string& folder, Totals& totals)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (std::string(entry.cFileName) != "." && std::string(entry.cFileName) != "..")
+                BareLoop(folder + "\\" + entry.cFileName, totals);
+        } else {
+            ++totals.files;
+            totals.bytes += static_cast<int64_t>((static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow);
+        }
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+}
+
+SIZE_T PrivateBytes()
+{
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+    return counters.PrivateUsage;
+}
+
+SIZE_T PeakPrivateBytes()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakPagefileUsage;
+}
+
+// The main window as the program builds it, with the folder trees and the clipboard left out.
+TQuorCopyPasteWin* MakeWindow()
+{
+    if (!Application) {
+        new TApplication();
+        Application->Initialize();
+    }
+    // The benchmark's own arguments are no path for the window to take.
+    StartArgumentHook = [] { return std::string(); };
+    auto* window = new TQuorCopyPasteWin(Application);
+    window->Timer1->SetEnabled(false);
+    window->Timer2->SetEnabled(false);
+    window->SysClipTimer->SetEnabled(false);
+    QuorCopyPasteWin = window;
+    Application->SetMainForm(window);
+    return window;
+}
+
+// Seconds of one search of the window over its source list, or < 0 when it did not complete.
+double TimeSearch(TQuorCopyPasteWin* window, int64_t expectedFiles)
+{
+    const double start = Seconds();
+    window->SearchTimerTimer(window->SearchTimer);
+    const double elapsed = Seconds() - start;
+    if (window->FStopSearch || window->FFoundFiles != expectedFiles) {
+        std::fprintf(stderr, "the search found %lld files, not %lld\n", static_cast<long long>(window->FFoundFiles),
+                     static_cast<long long>(expectedFiles));
+        return -1;
+    }
+    return elapsed;
+}
+
+struct Contender {
+    std::string name;
+    std::function<double()> run;
+    std::vector<double> times;
+};
+
+int SearchBenchmark(const BenchOptions& options)
+{
+    const std::string root = options.Get("dir", "/tmp/quorcopy-search-bench-" + std::to_string(GetCurrentProcessId()));
+    const int runs = options.GetInt("runs", 5);
+    if (runs < 1) {
+        std::fprintf(stderr, "--runs must be 1 or more\n");
+        return 1;
+    }
+    std::printf("tree in %s/tree: %d files of 4 KiB in %d folders\n", root.c_str(), kFiles, kTopFolders * kSubFolders);
+    std::fflush(stdout);
+    const double made = Seconds();
+    if (!MakeTree(root + "/tree")) {
+        std::fprintf(stderr, "cannot make the tree in %s\n", root.c_str());
+        RunShell("rm -rf " + root);
+        return 1;
+    }
+    std::printf("tree made in %.1f s\n", Seconds() - made);
+
+    const std::string tree = WindowsPath(root + "/tree");
+    TQuorCopyPasteWin* window = MakeWindow();
+    window->sourceList->AddItem(tree);
+
+    // One pass of each over the tree first, so that every contender meets a warm cache.
+    Totals warm;
+    BareLoop(tree, warm);
+    if (warm.files != kFiles) {
+        std::fprintf(stderr, "the tree holds %lld files, not %d\n", static_cast<long long>(warm.files), kFiles);
+        return 1;
+    }
+    TimeSearch(window, kFiles);
+
+    std::vector<Contender> contenders;
+    contenders.push_back({"ours (the window's search)", [&] { return TimeSearch(window, kFiles); }, {}});
+    contenders.push_back({"FindFirstFileA, bare loop", [&] {
+                              Totals totals;
+                              const double start = Seconds();
+                              BareLoop(tree, totals);
+                              const double elapsed = Seconds() - start;
+                              return totals.files == kFiles ? elapsed : -1;
+                          }, {}});
+    contenders.push_back({"cmd /c dir /s (with its start)", [&] {
+                              const double start = Seconds();
+                              const int code = RunProgram("cmd.exe /c dir /s \"" + tree + "\" > nul");
+                              const double elapsed = Seconds() - start;
+                              return code == 0 ? elapsed : -1;
+                          }, {}});
+    contenders.push_back({"find -printf (native)", [&] {
+                              return TimeShell("find " + root + "/tree -printf '%s %T@ %f\\n' > /dev/null", root);
+                          }, {}});
+    for (int round = 0; round < runs; ++round)
+        for (Contender& c : contenders) c.times.push_back(c.run());
+
+    std::printf("\nsearch of %d files in %d folders (median of %d runs; ratio = time / our time)\n", kFiles,
+                kTopFolders * kSubFolders, runs);
+    const double ours = Median(contenders[0].times);
+    std::vector<double> medians;
+    for (const Contender& c : contenders) {
+        bool failed = false;
+        for (double t : c.times) failed = failed || t < 0;
+        const double median = Median(c.times);
+        medians.push_back(failed ? -1 : median);
+        if (failed) {
+            std::printf("  %-32s FAILED\n", c.name.c_str());
+            continue;
+        }
+        std::printf("  %-32s %8.3f s   ratio %6.2f   runs:", c.name.c_str(), median, median / ours);
+        for (double t : c.times) std::printf(" %.3f", t);
+        std::printf("\n");
+    }
+
+    // Memory: what a search keeps and what it needs at its peak, for the tree and for the tree
+    // listed twice (twice the files, the same list entries).
+    const SIZE_T base = PrivateBytes();
+    const SIZE_T peakBefore = PeakPrivateBytes();
+    TimeSearch(window, kFiles);
+    const SIZE_T after1 = PrivateBytes();
+    const SIZE_T peak1 = PeakPrivateBytes();
+    window->sourceList->AddItem(tree + "\\.");  // the same tree under a second name: walked again
+    TimeSearch(window, 2 * kFiles);
+    const SIZE_T after2 = PrivateBytes();
+    const SIZE_T peak2 = PeakPrivateBytes();
+    const auto kib = [](SIZE_T a, SIZE_T b) { return a > b ? static_cast<long long>((a - b) / 1024) : 0LL; };
+    std::printf("\nmemory (private bytes, KiB more than before the first of these searches)\n");
+    std::printf("  %6d files: kept %lld, peak %lld\n", kFiles, kib(after1, base), kib(peak1, peakBefore > base ? peakBefore : base));
+    std::printf("  %6d files: kept %lld, peak %lld\n", 2 * kFiles, kib(after2, base), kib(peak2, peakBefore > base ? peakBefore : base));
+    std::printf("  list entries: %d extensions, %d times\n", window->ExtList->ItemCount(), window->cbTL1->ItemCount());
+
+    std::printf("\ngoals (contenders: 0 ours, 1 FindFirstFileA loop, 2 dir /s, 3 find)\n");
+    if (medians[0] > 0 && medians[1] > 0)
+        std::printf("  %.2f times the bare loop's time (goal 1.50 or less)\n", medians[0] / medians[1]);
+    if (medians[0] > 0 && medians[2] > 0)
+        std::printf("  %.2f times as fast as dir /s (goal 10.00 or more)\n", medians[2] / medians[0]);
+    if (medians[0] > 0 && medians[3] > 0)
+        std::printf("  %.2f times the time of native find\n", medians[0] / medians[3]);
+    std::fflush(stdout);
+
+    delete window;
+    if (!options.Has("keep")) RunShell("rm -rf " + root);
+    return 0;
+}
+
+const bool registeredSearch = RegisterBenchmark(
+    "search", "the window's search against a bare FindFirstFileA loop, dir /s and native find", SearchBenchmark);
+
+}  // namespace

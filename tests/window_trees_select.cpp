@@ -1,0 +1,152 @@
+// The folder trees' outputs and the select request: a start path, the destination field, a virtual
+// item, the source field and the source list.
+#include "window_trees_fixture.h"
+
+#include <fstream>
+
+namespace {
+
+const char kEditNotice[] = "Parent folder has already existed in the list.";
+
+void WriteFile(const std::string& path) { std::ofstream(path) << "x"; }
+
+// The child items of a tree item (the root items for none).
+std::vector<HTREEITEM> ChildItems(HWND tree, HTREEITEM parent) {
+    std::vector<HTREEITEM> items;
+    HTREEITEM item = parent ? TreeView_GetChild(tree, parent) : TreeView_GetRoot(tree);
+    for (; item; item = TreeView_GetNextSibling(tree, item)) items.push_back(item);
+    return items;
+}
+
+}  // namespace
+
+class TreesSelectTest : public TreesTest {
+protected:
+    e2e::TempFolder folder_{"trees select"};
+
+    std::string Make(const std::string& part) const {
+        const std::string path = folder_.Path() + "\\" + part;
+        EXPECT_TRUE(ForceDirectories(path)) << path;
+        return path;
+    }
+};
+
+TEST_F(TreesSelectTest, StartPathPreselectsBothTrees) {
+    const std::string sub = Make("Start Here");
+    const std::string file = sub + "\\given.txt";
+    WriteFile(file);
+    // Started with a path: the trees open at the folder that holds it.
+    Argument = file;
+    MakeWindow();
+    ASSERT_EQ(Win->FBrowseStartPath, sub + "\\");
+    RunTrees({{"check", [] { return true; }, [&] {
+                   EXPECT_EQ(SelectedText(DestTreeView), "Start Here");
+                   EXPECT_EQ(SelectedText(SourceTreeView), "Start Here");
+                   // The trees reported the selection as the shell writes the path.
+                   EXPECT_TRUE(SamePath(Win->FDestPath, sub)) << Win->FDestPath;
+                   EXPECT_EQ(Win->cbPath->Text(), Win->FDestPath);
+                   EXPECT_TRUE(SamePath(Win->sourceEdit->Text(), sub)) << Win->sourceEdit->Text();
+                   EXPECT_EQ(Win->sourceEdit->Hint(), Win->sourceEdit->Text());
+               }}});
+}
+
+TEST_F(TreesSelectTest, TypingAnExistingPathSelectsItAndOtherTextChangesNothing) {
+    const std::string target = Make("Typed\\Deeper");
+    RunTrees({{"type a path", [] { return true; },
+               [&] {
+                   // As a user's edit does, the text change runs cbPathChange.
+                   Win->cbPath->SetText(target);
+                   EXPECT_EQ(SelectedText(DestTreeView), "Deeper");
+                   EXPECT_TRUE(SamePath(Win->FDestPath, target)) << Win->FDestPath;
+                   EXPECT_EQ(Win->cbPath->Text(), Win->FDestPath);
+                   const std::string chosen = Win->FDestPath;
+
+                   // A path that does not exist, and a partly typed one, leave tree and outputs alone.
+                   for (const std::string& text : {target + "\\Missing", folder_.Path() + "\\Typ"}) {
+                       Win->cbPath->SetText(text);
+                       EXPECT_EQ(SelectedText(DestTreeView), "Deeper") << text;
+                       EXPECT_EQ(Win->FDestPath, chosen) << text;
+                       EXPECT_EQ(Win->cbPath->Text(), text);
+                   }
+                   // The source tree is not asked.
+                   EXPECT_EQ(Win->sourceEdit->Text(), "");
+               }}});
+}
+
+TEST_F(TreesSelectTest, AVirtualItemGivesTheEmptyPath) {
+    const std::string target = Make("Real");
+    RunTrees({{"select a virtual item", [] { return true; }, [&] {
+                   SendSelectRequest(DestBrowseDialog, target);
+                   ASSERT_TRUE(SamePath(Win->FDestPath, target)) << Win->FDestPath;
+                   // Under the desktop lies at least one item without a file-system path (the
+                   // computer); picking it empties the destination.
+                   bool found = false;
+                   for (HTREEITEM root : ChildItems(DestTreeView, nullptr)) {
+                       TreeView_Expand(DestTreeView, root, TVE_EXPAND);
+                       for (HTREEITEM item : ChildItems(DestTreeView, root)) {
+                           TreeView_SelectItem(DestTreeView, item);
+                           if (Win->FDestPath.empty()) {
+                               found = true;
+                               break;
+                           }
+                       }
+                       if (found) break;
+                   }
+                   ASSERT_TRUE(found) << "no virtual item under the desktop";
+                   EXPECT_EQ(Win->cbPath->Text(), "");
+               }}});
+}
+
+TEST_F(TreesSelectTest, ASelectedFileFillsTheSourceFieldAndAddTakesIt) {
+    const std::string sub = Make("Pick");
+    const std::string file = sub + "\\picked.txt";
+    WriteFile(file);
+    RunTrees({{"select a file", [] { return true; }, [&] {
+                   // The field shows the edit notice, as after a refused "Add".
+                   Win->sourceEdit->SetText(kEditNotice);
+                   Win->sourceEdit->SetEnabled(false);
+                   SendSelectRequest(SourceBrowseDialog, file);
+                   EXPECT_EQ(SelectedText(SourceTreeView), "picked.txt");
+                   EXPECT_TRUE(SamePath(Win->sourceEdit->Text(), file)) << Win->sourceEdit->Text();
+                   EXPECT_EQ(Win->sourceEdit->Hint(), Win->sourceEdit->Text());
+                   EXPECT_TRUE(Win->sourceEdit->Enabled());
+                   // The destination tree is not asked.
+                   EXPECT_EQ(Win->FDestPath, "");
+
+                   Win->sourceButtonAddClick(Win->sourceButtonAdd);
+                   ASSERT_EQ(Sources().size(), 1u);
+                   EXPECT_TRUE(SamePath(Sources()[0], file)) << Sources()[0];
+               }}});
+}
+
+TEST_F(TreesSelectTest, ClickingASourceListEntrySelectsItInTheSourceTree) {
+    const std::string sub = Make("Listed");
+    const std::string file = sub + "\\entry.txt";
+    WriteFile(file);
+    const std::string other = Make("Other Folder");
+    ASSERT_EQ(Win->AddSource(file), 0);
+    ASSERT_EQ(Win->AddSource(other), 1);
+    RunTrees({{"click the entries", [] { return true; }, [&] {
+                   Win->sourceList->SetItemIndex(0);
+                   Win->sourceListClick(Win->sourceList);
+                   EXPECT_EQ(SelectedText(SourceTreeView), "entry.txt");
+                   EXPECT_TRUE(SamePath(Win->sourceEdit->Text(), file)) << Win->sourceEdit->Text();
+
+                   Win->sourceList->SetItemIndex(1);
+                   Win->sourceListClick(Win->sourceList);
+                   EXPECT_EQ(SelectedText(SourceTreeView), "Other Folder");
+                   EXPECT_TRUE(SamePath(Win->sourceEdit->Text(), other)) << Win->sourceEdit->Text();
+               }}});
+}
+
+TEST_F(TreesSelectTest, ARequestBeforeTheTreesOpenReachesNobody) {
+    // No dialog yet: the request, the field's change and the placements do nothing, and say nothing.
+    ASSERT_EQ(DestBrowseDialog, nullptr);
+    const std::string target = Make("Early");
+    SendSelectRequest(DestBrowseDialog, target);
+    Win->cbPath->SetText(target);
+    Win->Splitter1Moved(Win->Splitter1);
+    EXPECT_EQ(Win->FDestPath, "");
+    EXPECT_EQ(Win->cbPath->Text(), target);
+    EXPECT_TRUE(Boxes.empty());
+}
