@@ -335,13 +335,25 @@ private:
     std::vector<int64_t> FListedTimes;     // the times it has listed (TimeKey), ascending
     std::vector<std::wstring> FScanTrail;  // final paths of the folders the search is inside, outermost first
     bool FScanLabelStale = false;          // an entry was met since the search last wrote ProgressLabel
+    DWORD FScanLabelTick = 0;              // when it last wrote it (GetTickCount)
+    uint64_t FScanTimeStep = UINT64_MAX;   // the 2-second step of the file time it last converted
+    TDateTime FScanTime = 0;               // and what that conversion gave
     void EndSearch();
     void ScanFolderAt(const std::string& folder, const std::wstring& real);
     void ScanSubfolder(const std::string& folder, const std::wstring& real, const FolderEntry& entry);
     bool LeadsIntoScanTrail(const std::wstring& target) const;
+    TDateTime ModTimeOf(const FILETIME& lastWrite);
     void CountFile(const std::string& name, TDateTime time, int64_t size);
-    void WriteScanLabel();
+    void WriteScanLabel(bool now);  // now: whatever time has passed since the last write
     // -- Mainfrm_progress.cpp --
+    // While a walk runs, the progress texts and bar are written at most every few milliseconds and
+    // before every message pump (FlushProgress): what the window paints is current, and a file does
+    // not pay for texts nobody sees. Outside a walk every UpdateProgressDisplay writes them.
+    bool FDeferProgress = false;
+    bool FProgressStale = false;
+    DWORD FProgressShownAt = 0;
+    void ShowProgress();
+    void FlushProgress();
     // -- Mainfrm_onefile.cpp --
     void TrashOneFile(const std::string& src);
     void DeleteOneFile(const std::string& src);
@@ -393,6 +405,8 @@ private:
     void OpenSourceBrowser();
     // Writes the destination field from code without sending the destination tree a select request.
     void SetDestText(const std::string& text);
+    // Tells the destination tree to select a folder just created and gives its dialog the focus.
+    void SelectNewDestFolder(const std::string& path);
     static int CALLBACK DestinationBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM data);
     static int CALLBACK SourceBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM data);
     // -- Mainfrm_clipboard.cpp --

@@ -13,7 +13,7 @@
 namespace {
 
 // The two addresses that the "About" page shows (and that help and mail open).
-constexpr const char* kProductWebPage = "http://www.quorvandle.com/tessel/";
+constexpr const char* kProductWebPage = "http://tessel.quorvandle.com";
 constexpr const char* kSupportMail = "support@quorvandle.com";
 
 // The window's designed client area and its smallest outer size.
@@ -105,13 +105,12 @@ TTimer* MakeTimer(TComponent* owner, const char* name, unsigned interval) {
     return t;
 }
 
-// The parts that every section has: the raised section panel with its title on top, its body under the
-// title and the 24 by 24 icon panel at the right of the title. The icon panel is created first, so
-// that it lies in front of the title.
+// The parts that every section has: the raised section panel with its title on top and the 24 by 24
+// icon panel at the right of the title (MakeBody adds the body under the title). The icon panel is
+// created first, so that it lies in front of the title.
 struct SectionParts {
     TPanel* panel;
     TLabel* title;
-    TPanel* body;
     TPanel* icons;
 };
 
@@ -138,10 +137,10 @@ SectionParts MakeSection(TComponent* owner, TWinControl* box, const std::string&
     return s;
 }
 
-SectionParts FinishSection(TComponent* owner, SectionParts s, const std::string& prefix) {
-    s.body = Holder(owner, (prefix + "SubPanel").c_str(), s.panel, alClient, 1, 1 + kTitleHeight,
-                    kSectionWidth - 2, kSectionHeight - 2 - kTitleHeight);
-    return s;
+// The section's body, under its title (and, in the filters section, under the strip below the title).
+TPanel* MakeBody(TComponent* owner, TPanel* section, const std::string& prefix) {
+    return Holder(owner, (prefix + "SubPanel").c_str(), section, alClient, 1, 1 + kTitleHeight, kSectionWidth - 2,
+                  kSectionHeight - 2 - kTitleHeight);
 }
 
 }  // namespace
@@ -222,8 +221,7 @@ void TQuorCopyPasteWin::CreateOperationSection() {
     CopyCutPanel = s.panel;
     CopyCutLabel = s.title;
     CopyCutSubPanel2 = s.icons;
-    s = FinishSection(this, s, "CopyCut");
-    CopyCutSubPanel = s.body;
+    CopyCutSubPanel = MakeBody(this, s.panel, "CopyCut");
 
     // The operation's small picture at the right of the title: one of five, stacked.
     TImage** small[] = {&imcopy1, &imcut1, &imtrash1, &imdelete1, &imcrash1};
@@ -285,8 +283,7 @@ void TQuorCopyPasteWin::CreateSourcesSection() {
     SourcePanel = s.panel;
     SourceLabel = s.title;
     SourceSubPanel2 = s.icons;
-    s = FinishSection(this, s, "Source");
-    SourceSubPanel = s.body;
+    SourceSubPanel = MakeBody(this, s.panel, "Source");
     Image7 = MakeImage(this, "Image7", SourceSubPanel2, 0, 0, 24, "PIC_SEC_SOURCES");
 
     sourceList = Make<TListBox>(this, "sourceList", SourceSubPanel, 0, 0, kSectionWidth - 2, 73);
@@ -331,8 +328,7 @@ void TQuorCopyPasteWin::CreateFiltersSection() {
     Panel9 = Make<TPanel>(this, "Panel9", NameFilterPanel, 1, 27, kSectionWidth - 2, 2);
     Panel9->SetBevelOuter(bvRaised);
     Panel9->SetAlign(alTop);
-    s = FinishSection(this, s, "NameFilter");
-    NameFilterSubPanel = s.body;
+    NameFilterSubPanel = MakeBody(this, s.panel, "NameFilter");
     Image11 = MakeImage(this, "Image11", NameFilterSubPanel2, 0, 0, 24, "PIC_SEC_FILTERS");
 
     ScrollBox1 = Make<TScrollBox>(this, "ScrollBox1", NameFilterSubPanel);
@@ -431,8 +427,7 @@ void TQuorCopyPasteWin::CreateDestinationSection() {
     ToPanel = s.panel;
     ToLabel = s.title;
     ToSubPanel2 = s.icons;
-    s = FinishSection(this, s, "To");
-    ToSubPanel = s.body;
+    ToSubPanel = MakeBody(this, s.panel, "To");
     Image9 = MakeImage(this, "Image9", ToSubPanel2, 0, 0, 24, "PIC_SEC_DEST");
     const int inner = kSectionWidth - 2;
 
@@ -473,8 +468,7 @@ void TQuorCopyPasteWin::CreateProgressSection() {
     ProgressPanel = s.panel;
     ProgressLabel = s.title;
     ProgressSubPanel2 = s.icons;
-    s = FinishSection(this, s, "Progress");
-    ProgressSubPanel = s.body;
+    ProgressSubPanel = MakeBody(this, s.panel, "Progress");
     const int inner = kSectionWidth - 2;
 
     // The icon panel: the search animation and the small bar in front of a green square.
@@ -568,8 +562,7 @@ void TQuorCopyPasteWin::CreateSettingsSection() {
     SettingsPanel = s.panel;
     SettingsLabel = s.title;
     SettingsSubPanel2 = s.icons;
-    s = FinishSection(this, s, "Settings");
-    SettingsSubPanel = s.body;
+    SettingsSubPanel = MakeBody(this, s.panel, "Settings");
     SettingsSubPanel->SetColor(clBtnFace);  // the window's colour, not the section's
     Image1 = MakeImage(this, "Image1", SettingsSubPanel2, 0, 0, 24, "PIC_SEC_SETTINGS");
 

@@ -4,8 +4,6 @@
 
 #include "Newfolder.h"
 
-#include <shlobj.h>
-
 #include <string>
 
 namespace {
@@ -64,8 +62,7 @@ void TQuorCopyPasteWin::BitBtn2Click(TObject*) {
     // Through the shell to another name and back, so that the shell's views learn of the folder.
     ShellRenamePath(Handle(), path, path + "1");
     ShellRenamePath(Handle(), path + "1", path);
-    SendSelectRequest(DestBrowseDialog, path);
-    if (DestBrowseDialog) ::SetFocus(DestBrowseDialog);
+    SelectNewDestFolder(path);
 }
 
 void TQuorCopyPasteWin::BitBtn4Click(TObject*) {

@@ -7,13 +7,37 @@
 
 #include <mmsystem.h>
 
+namespace {
+
+// How often a running walk writes the progress texts at most. Each text costs a few hundred
+// microseconds of window work, as much as the copy of a small file.
+constexpr DWORD kProgressIntervalMs = 40;
+
+}  // namespace
+
 void TQuorCopyPasteWin::UpdateProgressDisplay(int64_t bytes)
 {
     ++FScannedFiles;
     FScannedBytes += bytes;
+    if (FDeferProgress && timeGetTime() - FProgressShownAt < kProgressIntervalMs) {
+        FProgressStale = true;
+        return;
+    }
+    ShowProgress();
+}
+
+void TQuorCopyPasteWin::FlushProgress()
+{
+    if (FProgressStale) ShowProgress();
+}
+
+void TQuorCopyPasteWin::ShowProgress()
+{
+    FProgressStale = false;
+    FProgressShownAt = timeGetTime();
     const int64_t done = FScannedBytes == 0 ? 1 : FScannedBytes;
     // On the 32-bit clock: a wrap of the tick counter between start and now is harmless.
-    const uint32_t elapsed = timeGetTime() - static_cast<uint32_t>(FStartTick);
+    const uint32_t elapsed = FProgressShownAt - static_cast<uint32_t>(FStartTick);
 
     if (FStopSearch) {
         // No totals: the time spent, and what was copied and met so far.

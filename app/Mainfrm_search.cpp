@@ -20,10 +20,16 @@
 
 namespace {
 
+// The least time between two writes of the label while the walk runs.
+constexpr DWORD kLabelPeriodMs = 40;
+
 // Keeps a folder on the search's trail while the search is inside it.
 class TrailStep {
 public:
-    TrailStep(std::vector<std::wstring>& trail, const std::wstring& folder) : trail_(trail) { trail_.push_back(folder); }
+    TrailStep(std::vector<std::wstring>& trail, const std::wstring& folder) : trail_(trail)
+    {
+        trail_.push_back(folder);
+    }
     ~TrailStep() { trail_.pop_back(); }
     TrailStep(const TrailStep&) = delete;
     TrailStep& operator=(const TrailStep&) = delete;
@@ -64,7 +70,10 @@ void TQuorCopyPasteWin::SearchTimerTimer(TObject*)
     }
     EndSearch();
 
-    cbTL2->SetItems(cbTL1->Items());
+    // cbTL1 holds the texts of FListedTimes (only the reset and the bookkeeping write it): copied
+    // from there, its entries need not be read back one by one.
+    cbTL2->ClearItems();
+    for (const int64_t key : FListedTimes) cbTL2->AddItem(TimeKeyText(key));
     // A completed search has listed every time there is; a stopped one leaves the pickers to the user.
     if (!FStopSearch) {
         dtp1->SetEnabled(false);
@@ -89,14 +98,17 @@ void TQuorCopyPasteWin::ResetScanState()
     FListedExts.clear();
     FListedTimes.clear();
     FScanLabelStale = false;
+    FScanTimeStep = UINT64_MAX;  // the local offset may have changed since the last search
 
     ExtList->ClearItems();
 
     // The lists of times start with their two open ends: the date-time value 0 and far ahead.
     cbTL1->ClearItems();
     cbTL1->SetText("");
-    cbTL1->AddItem(TimeEntryText(0));
-    cbTL1->AddItem(TimeEntryText(Now() + kFarFutureDays));
+    for (const TDateTime end : {TDateTime(0), Now() + kFarFutureDays}) {
+        cbTL1->AddItem(TimeEntryText(end));
+        InsertOnce(FListedTimes, TimeKey(end));
+    }
     cbTL2->SetItems(cbTL1->Items());
     cbTL2->SetText("");
 
@@ -117,8 +129,11 @@ void TQuorCopyPasteWin::ResetScanState()
 
     if (sourceList->ItemCount() > 0) {
         FBrowseStartPath = ExtractFilePath(sourceList->Item(0));
-        if (!FBrowseStartPath.empty() && DestBrowseDialog)
-            SendMessageA(DestBrowseDialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(FBrowseStartPath.c_str()));
+        // The destination tree's select request; before the tree exists it reaches nobody.
+        if (!FBrowseStartPath.empty() && DestBrowseDialog) {
+            SendMessageA(DestBrowseDialog, BFFM_SETSELECTIONA, TRUE,
+                         reinterpret_cast<LPARAM>(FBrowseStartPath.c_str()));
+        }
     }
 }
 
@@ -134,21 +149,21 @@ void TQuorCopyPasteWin::ScanSources()
             ScanFolder(source);  // a path that no longer exists yields nothing
         }
     }
-    WriteScanLabel();
+    WriteScanLabel(true);
 }
 
 void TQuorCopyPasteWin::ScanFolder(const std::string& folder)
 {
     ScanFolderAt(folder, FinalPathOf(folder));
-    WriteScanLabel();
+    WriteScanLabel(true);
 }
 
 void TQuorCopyPasteWin::ScanFolderAt(const std::string& folder, const std::wstring& real)
 {
     if (FStopSearch) return;
-    // The one pump of the walk. Nothing but a pump shows the label, so it is written here rather than
-    // after every entry.
-    WriteScanLabel();
+    // The one pump of the walk. Nothing but a pump shows the label, so it is brought up to date here
+    // rather than after every entry.
+    WriteScanLabel(false);
     Application->ProcessMessages();
 
     FolderListing listing(folder);  // a folder that cannot be listed yields nothing
@@ -156,7 +171,7 @@ void TQuorCopyPasteWin::ScanFolderAt(const std::string& folder, const std::wstri
     FolderEntry entry;
     while (!FStopSearch && listing.Next(entry)) {
         if (!entry.IsFolder())
-            CountFile(entry.name, FileTimeToModTime(entry.lastWrite), entry.size);
+            CountFile(entry.name, ModTimeOf(entry.lastWrite), entry.size);
         else if (!entry.IsDots())
             ScanSubfolder(folder, real, entry);
         FScanLabelStale = true;
@@ -185,10 +200,22 @@ bool TQuorCopyPasteWin::LeadsIntoScanTrail(const std::wstring& target) const
     return false;
 }
 
+TDateTime TQuorCopyPasteWin::ModTimeOf(const FILETIME& lastWrite)
+{
+    // Files of one folder often share their time: one conversion serves a whole 2-second step.
+    const uint64_t step = TwoSecondStep(lastWrite);
+    if (step != FScanTimeStep) {
+        FScanTime = FileTimeToModTime(lastWrite);
+        FScanTimeStep = step;
+    }
+    return FScanTime;
+}
+
 void TQuorCopyPasteWin::CountFile(const std::string& name, TDateTime time, int64_t size)
 {
+    // The two sorted sets hold exactly what the lists hold, since only the reset empties the lists.
     const std::string ext = ExtensionEntry(name);
-    if (InsertOnce(FListedExts, ext) && ExtList->IndexOfItem(ext) < 0) {
+    if (InsertOnce(FListedExts, ext)) {
         const int index = ExtList->AddItem(ext);
         ExtList->SetChecked(index, cbSelAll->Checked());
     }
@@ -196,15 +223,17 @@ void TQuorCopyPasteWin::CountFile(const std::string& name, TDateTime time, int64
     FFoundBytes += size;
     FFoundFiles += 1;
 
-    if (InsertOnce(FListedTimes, TimeKey(time))) {
-        const std::string text = TimeEntryText(time);
-        if (cbTL1->IndexOfItem(text) < 0) cbTL1->AddItem(text);
-    }
+    if (InsertOnce(FListedTimes, TimeKey(time))) cbTL1->AddItem(TimeEntryText(time));
 }
 
-void TQuorCopyPasteWin::WriteScanLabel()
+void TQuorCopyPasteWin::WriteScanLabel(bool now)
 {
     if (!FScanLabelStale) return;
+    // Writing the label costs more than listing a folder: during the walk it is written at most
+    // every kLabelPeriodMs, which is still more often than a pump gets to show it.
+    const DWORD tick = GetTickCount();
+    if (!now && tick - FScanLabelTick < kLabelPeriodMs) return;
+    FScanLabelTick = tick;
     FScanLabelStale = false;
     ProgressLabel->SetCaption("Searching... ( " + IntToStr(FFoundFiles) + " files are found )\n");
 }

@@ -298,6 +298,19 @@ void TQuorCopyPasteWin::SetDestText(const std::string& text) {
     cbPath->SetText(text);
 }
 
+void TQuorCopyPasteWin::SelectNewDestFolder(const std::string& path) {
+    if (!DestBrowseDialog) return;  // no tree yet: it opens at the destination later
+    SendSelectRequest(DestBrowseDialog, path);
+    ::SetFocus(DestBrowseDialog);
+    // The shell's tree lists a folder's children once, when it first opens it, and may not learn of
+    // a folder made since; when the request found nothing, a fresh tree opens at the new folder.
+    if (!AnsiSameText(ExcludeTrailingBackslash(FDestPath), ExcludeTrailingBackslash(path))) {
+        FBrowseStartPath = path;
+        DestBrowseStep = -1;
+        Timer1->SetEnabled(true);
+    }
+}
+
 void TQuorCopyPasteWin::cbPathChange(TObject*) {
     if (FWritingDestText) return;  // written from code: the tree is where it should be
     SendSelectRequest(DestBrowseDialog, cbPath->Text());

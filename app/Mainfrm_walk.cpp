@@ -13,6 +13,9 @@
 #include "Stampname.h"
 #include "Walkutil.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 enum { opCopy = 0, opCut = 1, opTrash = 2, opDelete = 3, opCrush = 4 };
@@ -25,6 +28,9 @@ bool RemovesSources(int op) { return op >= opCut && op <= opCrush; }
 bool Destroys(int op) { return op >= opTrash && op <= opCrush; }
 
 constexpr DWORD kPausePollMs = 100;
+// A file at least this large takes long enough to copy that the window paints meanwhile: the
+// progress texts are brought up to date before it.
+constexpr int64_t kLongCopyBytes = 1024 * 1024;
 
 bool IsFolderLink(const std::string& path)
 {
@@ -32,6 +38,18 @@ bool IsFolderLink(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
+
+// Runs an action when the scope ends, however it ends.
+class AtScopeEnd {
+public:
+    explicit AtScopeEnd(std::function<void()> action) : action_(std::move(action)) {}
+    ~AtScopeEnd() { action_(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    std::function<void()> action_;
+};
 
 // Keeps a folder on the walk's trail while the walk is inside it.
 class TrailStep {
@@ -63,6 +81,13 @@ int TQuorCopyPasteWin::RunOperation(int op)
     ParseMasks();
     TakeTimeWindow();
     FAbort = false;
+
+    // The progress texts follow at the walk's pumps and at its end, not at every file.
+    FDeferProgress = true;
+    AtScopeEnd showFinalProgress([this] {
+        FlushProgress();
+        FDeferProgress = false;
+    });
 
     for (int i = 0; i < sourceList->ItemCount(); ++i) {
         if (FAbort) break;
@@ -154,6 +179,7 @@ void TQuorCopyPasteWin::ProcessFolder(const std::string& src, const std::string&
 
 void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& dst, int op, const std::wstring& real)
 {
+    FlushProgress();
     Application->ProcessMessages();
     if (FAbort) return;
 
@@ -282,6 +308,7 @@ void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& d
         }
     }
     if (Copies(op) && !DestinationFileIsSafe(dst)) return;
+    if (Copies(op) && size >= kLongCopyBytes) FlushProgress();
 
     const int64_t doneBefore = FDoneFiles;
     ProcessOneFile(path, dst, size, actual);
@@ -298,6 +325,7 @@ bool TQuorCopyPasteWin::DestinationFileIsSafe(const std::string& dst)
     const std::string target = cbIgnorSubDir->Checked() ? FlattenedDestination(dst) : dst;
     const DWORD attributes = GetFileAttributesA(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    FlushProgress();  // the file-exists question may come up now
     const std::wstring final = FinalPathOf(target);
     const std::wstring folder = FinalPathOf(ExtractFileDir(target));
     if (final.empty() || folder.empty() || SamePathText(final, folder + L"\\" + Widen(ExtractFileName(target))))
@@ -324,6 +352,7 @@ int TQuorCopyPasteWin::AskFolderQuestion(const std::string& folder)
     if (dialog->cbSameSelection->Checked()) return dialog->cbSameSelection->Tag;
     dialog->FileLabel->SetCaption(folder);
     dialog->CompInfoLabel->SetCaption("");
+    FlushProgress();
     return dialog->ShowModal();
 }
 
@@ -334,6 +363,7 @@ void TQuorCopyPasteWin::RemoveLinkOrLog(const std::string& link)
 
 void TQuorCopyPasteWin::WaitWhilePaused()
 {
+    if (FPaused) FlushProgress();
     while (FPaused && !FAbort) {
         Application->ProcessMessages();
         // Wakes early for input, so "Go On" and "Cancel" act at once.

@@ -3,7 +3,6 @@
 #include "Masks.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -27,8 +26,14 @@ bool InsertSorted(std::vector<T>& sorted, const T& value)
 
 std::string ExtensionEntry(const std::string& name)
 {
-    const std::string ext = ExtOf(name);
-    return ext.empty() ? std::string(".") : AnsiLowerCase(ext);
+    std::string ext = ExtOf(name);
+    if (ext.empty()) return ".";
+    // Letters beyond ASCII need the code page's rules; ASCII ones lower-case alike in every code page.
+    for (char& c : ext) {
+        if (static_cast<unsigned char>(c) >= 0x80) return AnsiLowerCase(ext);
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return ext;
 }
 
 std::string TimeEntryText(TDateTime value) { return FormatDateTime(kTimeEntryFormat, value); }
@@ -38,7 +43,32 @@ bool ReadTimeEntry(const std::string& text, TDateTime& value)
     return TryStrToDateTimeFmt(kTimeEntryFormat, text, value);
 }
 
-int64_t TimeKey(TDateTime value) { return std::llround(value * MSecsPerDay); }
+int64_t TimeKey(TDateTime value)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+    DecodeDate(value, year, month, day);
+    DecodeTime(value, hour, minute, second, ms);
+    const int64_t date = (static_cast<int64_t>(year) * 16 + month) * 32 + day;
+    return date * SecsPerDay + hour * 3600 + minute * 60 + second;
+}
+
+std::string TimeKeyText(int64_t key)
+{
+    const int64_t date = key / SecsPerDay;
+    const int second = static_cast<int>(key % SecsPerDay);
+    TDateTime day = 0, time = 0;
+    const int year = static_cast<int>(date / 512), month = static_cast<int>(date / 32 % 16);
+    if (!TryEncodeDate(year, month, static_cast<int>(date % 32), day) ||
+        !TryEncodeTime(second / 3600, second / 60 % 60, second % 60, 0, time))
+        return std::string();
+    return TimeEntryText(ComposeDateTime(day, time));
+}
+
+uint64_t TwoSecondStep(const FILETIME& fileTime)
+{
+    const uint64_t ticks = (static_cast<uint64_t>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
+    return ticks / 20000000;  // 100 ns ticks
+}
 
 bool InsertOnce(std::vector<std::string>& sorted, const std::string& value) { return InsertSorted(sorted, value); }
 

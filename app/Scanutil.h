@@ -33,8 +33,16 @@ std::string TimeEntryText(TDateTime value);
 // Reads such a text back into the value it shows; false when the text is not of that form.
 bool ReadTimeEntry(const std::string& text, TDateTime& value);
 
-// A date-time value to the millisecond, as a key for the set of listed times.
+// The second that a date-time value shows as a time entry, as a number: two values have one key
+// exactly when TimeEntryText writes one text for them. Keys sort as the times they stand for.
 int64_t TimeKey(TDateTime value);
+// The time entry of a key: TimeEntryText of every value with that key.
+std::string TimeKeyText(int64_t key);
+
+// The 2-second step of UTC in which a file time lies. Two file times in one step have one
+// modification time (FileTimeToModTime): the local offset that the conversion applies is a whole
+// number of minutes, and the conversion cuts to the even second below.
+uint64_t TwoSecondStep(const FILETIME& fileTime);
 
 // Puts a value into an ascending vector unless it is there; true when it was not there before.
 bool InsertOnce(std::vector<std::string>& sorted, const std::string& value);

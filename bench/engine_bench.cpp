@@ -10,8 +10,10 @@
 #include "Existsform.h"
 #include "Folderexists.h"
 #include "Mainfrm.h"
+#include "Walkutil.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -182,6 +184,9 @@ public:
         MessageBoxHook = [](HWND, const std::string&, const std::string&, UINT) { return IDYES; };
         TCustomForm::ShowModalHook = [](TCustomForm*) { return static_cast<TModalResult>(AnswerSkip); };
         window_ = new TQuorCopyPasteWin(Application);
+        // The history files the runs write beside the program go again at the end, unless they were there.
+        for (const std::string& file : {window_->FNameFilterFile, window_->FHistoryFile})
+            if (!FileExists(file)) created_.push_back(file);
         // The folder trees would open the shell's browse dialogs, whose loops do not return.
         window_->Timer1->SetEnabled(false);
         window_->Timer2->SetEnabled(false);
@@ -191,6 +196,7 @@ public:
     ~EngineWindow()
     {
         delete window_;
+        for (const std::string& file : created_) DeleteFileA(file.c_str());
         MessageBoxHook = nullptr;
         TCustomForm::ShowModalHook = nullptr;
     }
@@ -222,6 +228,7 @@ public:
 
 private:
     TQuorCopyPasteWin* window_ = nullptr;
+    std::vector<std::string> created_;
 };
 
 std::string SystemTool(const char* name)
@@ -413,6 +420,73 @@ int EngineBenchmark(const BenchOptions& options)
     if (!options.Has("keep")) RunShell("rm -rf " + data.root);
     return 0;
 }
+
+// Microseconds per call of `work`, over `count` calls.
+double PerCall(int count, const std::function<void(int)>& work)
+{
+    const double start = Seconds();
+    for (int i = 0; i < count; ++i) work(i);
+    return (Seconds() - start) * 1e6 / count;
+}
+
+// What one file costs the walk apart from its copy: the pieces measured on a real window.
+int EngineCostsBenchmark(const BenchOptions& options)
+{
+    const int count = options.GetInt("count", 2000);
+    Data data;
+    data.root = options.Get("dir", "/tmp/quorcopy-engine-costs-" + std::to_string(GetCurrentProcessId()));
+    RunShell("rm -rf " + data.root + " && mkdir -p " + data.root + "/src " + data.root + "/out");
+    std::vector<char> piece(kSmallSize, 'x');
+    for (int i = 0; i < count; ++i) WriteAll(data.Win("src") + "\f" + std::to_string(i) + ".dat", piece, kSmallSize);
+    EngineWindow engine;
+    TQuorCopyPasteWin* w = QuorCopyPasteWin;
+    w->rbCopy->SetChecked(true);
+    w->AddSource(data.Win("src"));
+    w->cbPath->SetText(data.Win("out"));
+    w->SearchTimerTimer(w->SearchTimer);
+    w->ParseMasks();
+    w->FStartTick = GetTickCount();
+    w->FProgressUnit = 1024;
+    w->AllProgressBar->SetMax(static_cast<int>(w->FFoundBytes / 1024));
+    w->FDestPath = data.Win("out");
+
+    std::printf("microseconds per call, %d calls each\n", count);
+    const auto row = [](const char* what, double us) { std::printf("  %-44s %9.1f\n", what, us); };
+    row("UpdateProgressDisplay", PerCall(count, [&](int) { w->UpdateProgressDisplay(4096); }));
+    row("label SetCaption (changing text)",
+        PerCall(count, [&](int i) { w->FileProgressLabel->SetCaption("Copying " + std::to_string(i)); }));
+    row("progress bar SetMax + SetPosition", PerCall(count, [&](int i) {
+            w->FileProgressBar->SetMax(4096 + (i & 1));
+            w->FileProgressBar->SetPosition(i & 1);
+        }));
+    row("  SetWindowTextA alone on the label", PerCall(count, [&](int i) {
+            SetWindowTextA(w->FileProgressLabel->Handle(), ("Copying " + std::to_string(i)).c_str());
+        }));
+    row("  InvalidateRect alone on the label",
+        PerCall(count, [&](int) { InvalidateRect(w->FileProgressLabel->Handle(), nullptr, TRUE); }));
+    row("  PBM_SETPOS alone", PerCall(count, [&](int i) {
+            SendMessageA(w->FileProgressBar->Handle(), PBM_SETPOS, static_cast<WPARAM>(i & 1), 0);
+        }));
+    row("NamePassesFilter", PerCall(count, [&](int) { w->NamePassesFilter("file1.dat"); }));
+    row("Application->ProcessMessages (nothing queued)", PerCall(count, [&](int) { Application->ProcessMessages(); }));
+    const std::string sample = data.Win("src") + "\\f0.dat";
+    row("FinalPathOf (a file)", PerCall(count, [&](int) { FinalPathOf(sample); }));
+    row("GetFileAttributesA (a missing file)",
+        PerCall(count, [&](int i) { GetFileAttributesA((data.Win("out") + "\\none" + std::to_string(i)).c_str()); }));
+    row("bare loop copy of 4 KiB", PerCall(count, [&](int i) {
+            LoopCopyFile(data.Win("src") + "\\f" + std::to_string(i) + ".dat", data.Win("out") + "\\l" + std::to_string(i));
+        }));
+    row("ProcessOneFile copy of 4 KiB", PerCall(count, [&](int i) {
+            w->ProcessOneFile(data.Win("src") + "\\f" + std::to_string(i) + ".dat",
+                              data.Win("out") + "\\p" + std::to_string(i), kSmallSize, 0);
+        }));
+    std::fflush(stdout);
+    if (!options.Has("keep")) RunShell("rm -rf " + data.root);
+    return 0;
+}
+
+const bool registeredCosts = RegisterBenchmark(
+    "engine-costs", "what one file costs the walk on a real window, piece by piece (--count=N)", EngineCostsBenchmark);
 
 const bool registeredEngine = RegisterBenchmark(
     "engine", "whole runs of Begin (Copy, Delete, 1 GiB Copy) against xcopy, rd /s /q, bare loops, cp and rm",

@@ -1,6 +1,8 @@
 // Search benchmark: the main window's search over a tree of 20,000 files in 200 folders, side by side
 // with a bare FindFirstFileA loop over the same tree, Wine's "cmd /c dir /s" and native
-// find -printf '%s %T@ %f'; and the memory the search takes for that tree and for twice as many files.
+// find -printf '%s %T@ %f'; once with the files' times as made (a few time entries) and once with a
+// time for each folder (two hundred); then the memory the search takes for that tree and for twice as
+// many files.
 //   search   Options: --dir=/linux/path (default /tmp/quorcopy-search-bench-PID), --runs=N (default 5),
 //            --keep (leave the tree behind).
 #include "Bench.h"
@@ -22,19 +24,27 @@ const int kSubFolders = 10;  // in each top folder: 200 folders of files
 const int kFilesPerFolder = 100;
 const int kFiles = kTopFolders * kSubFolders * kFilesPerFolder;
 
-// The tree in `root`, made on the host's side (much faster than through Wine): each folder of files holds
-// half .dat and half .txt files of 4 KiB (sparse), and has a modification time of its own.
+// The tree in `root`, made on the host's side (much faster than through Wine): each folder of files
+// holds half .dat and half .txt files of 4 KiB (sparse). The files keep the times at which they were
+// made, a few seconds apart, as a tree just copied has them.
 bool MakeTree(const std::string& root)
 {
     const std::string script =
-        "rm -rf " + root + " && mkdir -p " + root + " && cd " + root + " && n=0; for t in $(seq 0 " +
+        "rm -rf " + root + " && mkdir -p " + root + " && cd " + root + " && for t in $(seq 0 " +
         std::to_string(kTopFolders - 1) + "); do for s in $(seq 0 " + std::to_string(kSubFolders - 1) +
-        "); do d=dir$t/sub$s; mkdir -p $d; n=$((n+1)); (cd $d && truncate -s 4096 $(seq -f file%g.dat 0 " +
+        "); do d=dir$t/sub$s; mkdir -p $d; (cd $d && truncate -s 4096 $(seq -f file%g.dat 0 " +
         std::to_string(kFilesPerFolder / 2 - 1) + ") $(seq -f file%g.txt " + std::to_string(kFilesPerFolder / 2) + " " +
-        std::to_string(kFilesPerFolder - 1) + ") && touch -d @$((1500000000 + n * 7)) *); done; done";
+        std::to_string(kFilesPerFolder - 1) + ")); done; done";
     RunShell(script);
     RunShell("sync");
     return GetFileAttributesA((WindowsPath(root) + "\\dir0\\sub0\\file0.dat").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Gives the files of each folder a time of their own, minutes apart: a tree gathered over time.
+void SpreadTimes(const std::string& root)
+{
+    RunShell("cd " + root +
+             " && n=0; for d in dir*/sub*; do n=$((n+1)); touch -d @$((1500000000 + n * 600)) $d/*; done");
 }
 
 struct Totals {
@@ -54,7 +64,8 @@ void BareLoop(const std::string& folder, Totals& totals)
                 BareLoop(folder + "\\" + entry.cFileName, totals);
         } else {
             ++totals.files;
-            totals.bytes += static_cast<int64_t>((static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow);
+            const uint64_t high = entry.nFileSizeHigh;
+            totals.bytes += static_cast<int64_t>((high << 32) | entry.nFileSizeLow);
         }
     } while (FindNextFileA(search, &entry));
     FindClose(search);
@@ -111,8 +122,40 @@ double TimeSearch(TQuorCopyPasteWin* window, int64_t expectedFiles)
 struct Contender {
     std::string name;
     std::function<double()> run;
-    std::vector<double> times;
 };
+
+// Runs every contender `runs` times, round by round, prints medians and ratios to the first, and
+// checks the goals (contenders: 0 ours, 1 its walk alone, 2 the bare loop, 3 dir /s, 4 find).
+void Compare(const std::string& title, const std::vector<Contender>& contenders, int runs)
+{
+    std::vector<std::vector<double>> times(contenders.size());
+    for (int round = 0; round < runs; ++round)
+        for (size_t c = 0; c < contenders.size(); ++c) times[c].push_back(contenders[c].run());
+
+    std::printf("\n%s (median of %d runs; ratio = time / our time)\n", title.c_str(), runs);
+    const double ours = Median(times[0]);
+    std::vector<double> medians;
+    for (size_t c = 0; c < contenders.size(); ++c) {
+        bool failed = false;
+        for (double t : times[c]) failed = failed || t < 0;
+        const double median = Median(times[c]);
+        medians.push_back(failed ? -1 : median);
+        if (failed) {
+            std::printf("  %-36s FAILED\n", contenders[c].name.c_str());
+            continue;
+        }
+        std::printf("  %-36s %7.3f s   ratio %6.2f   runs:", contenders[c].name.c_str(), median, median / ours);
+        for (double t : times[c]) std::printf(" %.3f", t);
+        std::printf("\n");
+    }
+    if (medians[0] > 0 && medians[2] > 0)
+        std::printf("  goal: %.2f times the bare loop's time (1.50 or less)\n", medians[0] / medians[2]);
+    if (medians[0] > 0 && medians[3] > 0)
+        std::printf("  goal: %.2f times as fast as dir /s (10.00 or more)\n", medians[3] / medians[0]);
+    if (medians[0] > 0 && medians[4] > 0)
+        std::printf("  %.2f times the time of native find\n", medians[0] / medians[4]);
+    std::fflush(stdout);
+}
 
 int SearchBenchmark(const BenchOptions& options)
 {
@@ -136,53 +179,53 @@ int SearchBenchmark(const BenchOptions& options)
     TQuorCopyPasteWin* window = MakeWindow();
     window->sourceList->AddItem(tree);
 
-    // One pass of each over the tree first, so that every contender meets a warm cache.
+    // One pass over the tree first, so that every contender meets a warm cache.
     Totals warm;
     BareLoop(tree, warm);
     if (warm.files != kFiles) {
         std::fprintf(stderr, "the tree holds %lld files, not %d\n", static_cast<long long>(warm.files), kFiles);
         return 1;
     }
+
+    const std::vector<Contender> contenders = {
+        {"ours (the window's search)", [&] { return TimeSearch(window, kFiles); }},
+        {"ours, the walk alone (ScanSources)",
+         [&] {
+             window->ResetScanState();
+             window->FStopSearch = false;
+             const double start = Seconds();
+             window->ScanSources();
+             const double elapsed = Seconds() - start;
+             return window->FFoundFiles == kFiles ? elapsed : -1;
+         }},
+        {"FindFirstFileA, bare loop",
+         [&] {
+             Totals totals;
+             const double start = Seconds();
+             BareLoop(tree, totals);
+             const double elapsed = Seconds() - start;
+             return totals.files == kFiles ? elapsed : -1;
+         }},
+        {"cmd /c dir /s (with its start)",
+         [&] {
+             const double start = Seconds();
+             const int code = RunProgram("cmd.exe /c dir /s \"" + tree + "\" > nul");
+             const double elapsed = Seconds() - start;
+             return code == 0 ? elapsed : -1;
+         }},
+        {"find -printf (native)",
+         [&] { return TimeShell("find " + root + "/tree -printf '%s %T@ %f\\n' > /dev/null", root); }},
+    };
+
     TimeSearch(window, kFiles);
-
-    std::vector<Contender> contenders;
-    contenders.push_back({"ours (the window's search)", [&] { return TimeSearch(window, kFiles); }, {}});
-    contenders.push_back({"FindFirstFileA, bare loop", [&] {
-                              Totals totals;
-                              const double start = Seconds();
-                              BareLoop(tree, totals);
-                              const double elapsed = Seconds() - start;
-                              return totals.files == kFiles ? elapsed : -1;
-                          }, {}});
-    contenders.push_back({"cmd /c dir /s (with its start)", [&] {
-                              const double start = Seconds();
-                              const int code = RunProgram("cmd.exe /c dir /s \"" + tree + "\" > nul");
-                              const double elapsed = Seconds() - start;
-                              return code == 0 ? elapsed : -1;
-                          }, {}});
-    contenders.push_back({"find -printf (native)", [&] {
-                              return TimeShell("find " + root + "/tree -printf '%s %T@ %f\\n' > /dev/null", root);
-                          }, {}});
-    for (int round = 0; round < runs; ++round)
-        for (Contender& c : contenders) c.times.push_back(c.run());
-
-    std::printf("\nsearch of %d files in %d folders (median of %d runs; ratio = time / our time)\n", kFiles,
-                kTopFolders * kSubFolders, runs);
-    const double ours = Median(contenders[0].times);
-    std::vector<double> medians;
-    for (const Contender& c : contenders) {
-        bool failed = false;
-        for (double t : c.times) failed = failed || t < 0;
-        const double median = Median(c.times);
-        medians.push_back(failed ? -1 : median);
-        if (failed) {
-            std::printf("  %-32s FAILED\n", c.name.c_str());
-            continue;
-        }
-        std::printf("  %-32s %8.3f s   ratio %6.2f   runs:", c.name.c_str(), median, median / ours);
-        for (double t : c.times) std::printf(" %.3f", t);
-        std::printf("\n");
-    }
+    Compare("search of " + std::to_string(kFiles) + " files, times as made (" +
+                std::to_string(window->cbTL1->ItemCount()) + " time entries)",
+            contenders, runs);
+    SpreadTimes(root + "/tree");
+    TimeSearch(window, kFiles);
+    Compare("the same files, each folder's at a time of its own (" + std::to_string(window->cbTL1->ItemCount()) +
+                " time entries)",
+            contenders, runs);
 
     // Memory: what a search keeps and what it needs at its peak, for the tree and for the tree
     // listed twice (twice the files, the same list entries).
@@ -197,17 +240,10 @@ int SearchBenchmark(const BenchOptions& options)
     const SIZE_T peak2 = PeakPrivateBytes();
     const auto kib = [](SIZE_T a, SIZE_T b) { return a > b ? static_cast<long long>((a - b) / 1024) : 0LL; };
     std::printf("\nmemory (private bytes, KiB more than before the first of these searches)\n");
-    std::printf("  %6d files: kept %lld, peak %lld\n", kFiles, kib(after1, base), kib(peak1, peakBefore > base ? peakBefore : base));
-    std::printf("  %6d files: kept %lld, peak %lld\n", 2 * kFiles, kib(after2, base), kib(peak2, peakBefore > base ? peakBefore : base));
+    const SIZE_T peakBase = peakBefore > base ? peakBefore : base;
+    std::printf("  %6d files: kept %lld, peak %lld\n", kFiles, kib(after1, base), kib(peak1, peakBase));
+    std::printf("  %6d files: kept %lld, peak %lld\n", 2 * kFiles, kib(after2, base), kib(peak2, peakBase));
     std::printf("  list entries: %d extensions, %d times\n", window->ExtList->ItemCount(), window->cbTL1->ItemCount());
-
-    std::printf("\ngoals (contenders: 0 ours, 1 FindFirstFileA loop, 2 dir /s, 3 find)\n");
-    if (medians[0] > 0 && medians[1] > 0)
-        std::printf("  %.2f times the bare loop's time (goal 1.50 or less)\n", medians[0] / medians[1]);
-    if (medians[0] > 0 && medians[2] > 0)
-        std::printf("  %.2f times as fast as dir /s (goal 10.00 or more)\n", medians[2] / medians[0]);
-    if (medians[0] > 0 && medians[3] > 0)
-        std::printf("  %.2f times the time of native find\n", medians[0] / medians[3]);
     std::fflush(stdout);
 
     delete window;

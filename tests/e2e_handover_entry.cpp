@@ -17,23 +17,23 @@ struct BoxSearch {
     HWND found;
 };
 
-// The top-level dialog windows of a process (a message box is one).
+BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
+    auto& s = *reinterpret_cast<BoxSearch*>(data);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == s.processId && std::string(name) == "#32770" && IsWindowVisible(window)) {
+        s.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible top-level dialog window of the process (a message box is one), or null.
 HWND FindDialogOf(DWORD processId) {
     BoxSearch search{processId, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<BoxSearch*>(data);
-            char name[64] = {};
-            GetClassNameA(window, name, sizeof name);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == s.processId && std::string(name) == "#32770" && IsWindowVisible(window)) {
-                s.found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -43,16 +43,15 @@ std::string TextOf(HWND window) {
     return text;
 }
 
+BOOL CALLBACK AppendText(HWND child, LPARAM data) {
+    *reinterpret_cast<std::string*>(data) += TextOf(child) + "\n";
+    return TRUE;
+}
+
 // The texts of a window's children, joined by line breaks.
 std::string ChildTexts(HWND window) {
     std::string all;
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM data) -> BOOL {
-            *reinterpret_cast<std::string*>(data) += TextOf(child) + "\n";
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&all));
+    EnumChildWindows(window, AppendText, reinterpret_cast<LPARAM>(&all));
     return all;
 }
 

@@ -2,6 +2,8 @@
 // bounds, the arrow-key arithmetic and the keys the controls react to.
 #include "Scanutil.h"
 
+#include "Filetests.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -44,7 +46,8 @@ TEST(ExtensionEntry, LowerCasesTheCodePagesAccentedLetters)
 TEST(TimeEntryText, WritesYearMonthDayAndTimeWithTheSystemsSeparator)
 {
     EXPECT_EQ("1899-12-30 00" + Sep() + "00" + Sep() + "00", TimeEntryText(0));
-    EXPECT_EQ("2021-03-04 05" + Sep() + "06" + Sep() + "08", TimeEntryText(EncodeDate(2021, 3, 4) + EncodeTime(5, 6, 8, 0)));
+    EXPECT_EQ("2021-03-04 05" + Sep() + "06" + Sep() + "08",
+              TimeEntryText(EncodeDate(2021, 3, 4) + EncodeTime(5, 6, 8, 0)));
     EXPECT_EQ("2107-12-31 23" + Sep() + "59" + Sep() + "58",
               TimeEntryText(EncodeDate(2107, 12, 31) + EncodeTime(23, 59, 58, 0)));
 }
@@ -64,13 +67,63 @@ TEST(ReadTimeEntry, ReadsBackWhatTheListShowsAndRefusesOtherTexts)
     }
 }
 
-TEST(TimeKey, TellsSecondsApartAndKeepsOneValueOne)
+TEST(TimeKey, IsOneExactlyWhenTheTextIsOne)
 {
-    const TDateTime a = EncodeDate(2020, 5, 6) + EncodeTime(7, 8, 10, 0);
-    const TDateTime b = EncodeDate(2020, 5, 6) + EncodeTime(7, 8, 12, 0);
-    EXPECT_EQ(TimeKey(a), TimeKey(EncodeDate(2020, 5, 6) + EncodeTime(7, 8, 10, 0)));
-    EXPECT_NE(TimeKey(a), TimeKey(b));
-    EXPECT_EQ(2000, TimeKey(b) - TimeKey(a));
+    const TDateTime base = EncodeDate(2020, 5, 6) + EncodeTime(7, 8, 10, 0);
+    const double ms = 1.0 / MSecsPerDay;
+    std::vector<TDateTime> values = {0, -1.25, -1.75, EncodeDate(1601, 1, 1),
+                                     EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 59, 0)};
+    for (double offset : {0.0, 400.0, 999.0, 999.6, 1000.0, 1999.0, 2000.0, 86399999.6})
+        values.push_back(base + offset * ms);
+    for (TDateTime a : values) {
+        for (TDateTime b : values) {
+            EXPECT_EQ(TimeEntryText(a) == TimeEntryText(b), TimeKey(a) == TimeKey(b))
+                << TimeEntryText(a) << " / " << TimeEntryText(b);
+        }
+    }
+    EXPECT_EQ(2, TimeKey(base + 2.0 / SecsPerDay) - TimeKey(base));
+    for (TDateTime a : values) {
+        EXPECT_EQ(TimeEntryText(a), TimeKeyText(TimeKey(a))) << TimeEntryText(a);
+        for (TDateTime b : values) {
+            if (TimeEntryText(a) < TimeEntryText(b)) {
+                EXPECT_LT(TimeKey(a), TimeKey(b));
+            }
+        }
+    }
+    EXPECT_EQ("", TimeKeyText(-5));
+}
+
+TEST(TwoSecondStep, FileTimesInOneStepHaveOneModificationTime)
+{
+    // Through a whole day, in steps that are no divisor of two seconds, both sides of every step.
+    FILETIME start = {};
+    SYSTEMTIME st = {};
+    st.wYear = 2021;
+    st.wMonth = 3;
+    st.wDay = 28;  // a change of summer time in many zones
+    SystemTimeToFileTime(&st, &start);
+    const uint64_t first = (static_cast<uint64_t>(start.dwHighDateTime) << 32) | start.dwLowDateTime;
+    uint64_t lastStep = UINT64_MAX;
+    TDateTime lastTime = 0;
+    int steps = 0;
+    for (uint64_t t = first; t < first + 864000000000ULL; t += 7770001) {
+        FILETIME ft;
+        ft.dwLowDateTime = static_cast<DWORD>(t);
+        ft.dwHighDateTime = static_cast<DWORD>(t >> 32);
+        const TDateTime time = FileTimeToModTime(ft);
+        const uint64_t step = TwoSecondStep(ft);
+        if (step == lastStep) {
+            ASSERT_DOUBLE_EQ(lastTime, time) << t;
+        } else {
+            ++steps;
+        }
+        lastStep = step;
+        lastTime = time;
+    }
+    EXPECT_GT(steps, 10000);
+    FILETIME two = {20000000, 0}, justBelow = {19999999, 0};
+    EXPECT_EQ(1u, TwoSecondStep(two));
+    EXPECT_EQ(0u, TwoSecondStep(justBelow));
 }
 
 TEST(InsertOnce, KeepsEachValueOnceInAscendingOrder)

@@ -293,6 +293,24 @@ TEST_F(ClipboardTest, NothingIsTakenWithMonitoringOffAndTheNextListIsTakenWhenIt
     EXPECT_EQ((Paths{B, C}), Sources());
 }
 
+// The first notice, which arrives while the window is being created, puts the icon up too.
+TEST_F(ClipboardTest, EveryNoticePutsTheIconBackAndARefusedIconStopsNothing) {
+    EXPECT_EQ(1, IconAdds);
+    EXPECT_TRUE(Win->TrayIcon1->Visible());
+    StartFromOldSource();
+
+    TTrayIcon::NotifyHook = [this](DWORD action, NOTIFYICONDATAA*) -> BOOL {
+        if (action == NIM_ADD) ++IconAdds;
+        return FALSE;  // the notification area refuses every icon
+    };
+    ASSERT_TRUE(PutFiles({A, B}));
+    EXPECT_EQ(2, IconAdds);
+    EXPECT_EQ((Paths{A, B}), Captured());
+    EXPECT_TRUE(Win->SysClipTimer->Enabled());
+    EXPECT_TRUE(Boxes.empty());
+    Win->SysClipTimer->SetEnabled(false);
+}
+
 TEST_F(ClipboardTest, TextAndPicturesCaptureNothing) {
     StartFromOldSource();
     const std::string text = A + "\r\n" + B;

@@ -24,8 +24,8 @@ void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.name; }
 class StartArgument : public MainWindowTest, public ::testing::WithParamInterface<ArgumentCase> {
 protected:
     void SetUp() override {
-        TTrayIcon::NotifyHook = [this](DWORD action, NOTIFYICONDATAA*) {
-            if (action == NIM_ADD) ++iconsShown_;
+        TTrayIcon::NotifyHook = [this](DWORD, NOTIFYICONDATAA*) {
+            ++iconRequests_;
             return TRUE;
         };
         MainWindowTest::SetUp();
@@ -41,13 +41,12 @@ protected:
     }
 
     e2e::TempFolder folder_{"start argument"};
-    int iconsShown_ = 0;
+    int iconRequests_ = 0;
 };
 
 TEST_P(StartArgument, DecidesSourceTreeStartAndTimer) {
     const ArgumentCase& c = GetParam();
     Argument = Expand(c.argument);
-    iconsShown_ = 0;
     MakeWindow();
 
     std::vector<std::string> expected;
@@ -57,8 +56,6 @@ TEST_P(StartArgument, DecidesSourceTreeStartAndTimer) {
     EXPECT_EQ(c.timerArmed, Win->ParamTimer4->Enabled());
     EXPECT_EQ(1000u, Win->ParamTimer4->Interval());
     EXPECT_EQ(!c.startsHidden, Application->ShowMainForm);
-    EXPECT_EQ(c.startsHidden, Win->TrayIcon1->Visible());
-    EXPECT_EQ(c.startsHidden ? 1 : 0, iconsShown_);
     EXPECT_TRUE(Boxes.empty()) << "a start argument is never answered with a message";
 }
 
@@ -72,6 +69,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"DrivePart", "Z:nothing-here", {}, "Z:", true, false},
                       ArgumentCase{"Startup", "startup", {}, "", true, true}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
+
+// "startup" asks for the notification-area icon once more than any other start does (every start
+// shows it for the first clipboard notice).
+TEST_F(StartArgument, StartupShowsTheNotificationAreaIcon) {
+    Argument = "new_window";
+    FreeWindow();
+    iconRequests_ = 0;
+    MakeWindow();
+    const int otherStart = iconRequests_;
+    Argument = "startup";
+    FreeWindow();
+    iconRequests_ = 0;
+    MakeWindow();
+    EXPECT_EQ(otherStart + 1, iconRequests_);
+    EXPECT_TRUE(Win->TrayIcon1->Visible());
+}
 
 // "startup" is a relative path like any other word: a folder of that name in the current folder is
 // taken as a source.

@@ -87,7 +87,8 @@ TEST_P(StepTable, ArrowKeysStepTheTextAndTheBoundFollows)
 INSTANTIATE_TEST_SUITE_P(
     Keys, StepTable,
     testing::Values(StepCase{true, "9223372036854775807", VK_UP, 0, "576460752303423487"},
-                    StepCase{false, "0", VK_UP, ssCtrl, "1024"}, StepCase{true, "0", VK_UP, ssShift | ssCtrl, "1048576"},
+                    StepCase{false, "0", VK_UP, ssCtrl, "1024"},
+                    StepCase{true, "0", VK_UP, ssShift | ssCtrl, "1048576"},
                     StepCase{false, "0", VK_DOWN, 0, "0"}, StepCase{true, "100", VK_DOWN, ssShift, "0"},
                     StepCase{false, "5000", VK_DOWN, ssCtrl, "3976"}, StepCase{true, "41", VK_UP, ssAlt, "42"},
                     StepCase{false, "", VK_UP, 0, "1"},      // an empty text counts as 0
@@ -119,7 +120,8 @@ TEST_F(BoundsTest, TypedLettersMinusAndBlanksChangeNothingAndBackspaceDeletes)
         TEdit* edit = Edit(max);
         Paste(max, "12");
         SendMessageA(edit->Handle(), EM_SETSEL, 2, 2);
-        for (char c : {'a', '-', ' ', 'Z', '.'}) SendMessageA(edit->Handle(), WM_CHAR, static_cast<unsigned char>(c), 0);
+        for (char c : {'a', '-', ' ', 'Z', '.'})
+            SendMessageA(edit->Handle(), WM_CHAR, static_cast<unsigned char>(c), 0);
         EXPECT_EQ("12", edit->Text());
         SendMessageA(edit->Handle(), WM_CHAR, '7', 0);
         EXPECT_EQ("127", edit->Text());

@@ -31,7 +31,10 @@ protected:
         return Win->NamePassesFilter(AnsiLowerCase(name));
     }
 
-    std::vector<std::string> Masks() const { return std::vector<std::string>(Win->FMasks->begin(), Win->FMasks->end()); }
+    std::vector<std::string> Masks() const
+    {
+        return std::vector<std::string>(Win->FMasks->begin(), Win->FMasks->end());
+    }
 };
 
 TEST_F(MaskFilterTest, AfterASearchEveryEntryIsCheckedAndTheMaskNeedsADot)

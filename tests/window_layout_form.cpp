@@ -233,7 +233,6 @@ TEST_F(LayoutWindowTest, ComponentsWithoutAWindowHaveTheirNamesAndSettings) {
     EXPECT_EQ(win->TrayIcon1->IconIndex, 0);
     EXPECT_TRUE(win->TrayIcon1->RestoreOn);
     EXPECT_TRUE(win->TrayIcon1->PopupMenuOn);
-    EXPECT_FALSE(win->TrayIcon1->Visible());
 
     ASSERT_EQ(win->PopupMenu2->ItemCount(), 3);
     const char* names[] = {"Help1", "Exit1", "About1"};
@@ -539,6 +538,9 @@ TEST_F(LayoutWindowTest, FixedControlsStandAtTheirDesignedPlaces) {
         EXPECT_EQ(label->Left(), at.X) << label->Name();
         EXPECT_EQ(label->Top(), at.Y) << label->Name();
     }
+    // The links of the "About" page end before the product picture.
+    for (TLabel* l : {win->Label7, win->Label8, win->Label9, win->Label11})
+        EXPECT_LE(l->Left() + l->Width(), win->Image2->Left()) << l->Name();
 
     // The pickers lie over their lists of times, only the lists' drop-down buttons showing at their right.
     for (auto [picker, list] : {std::pair{win->dtp1, win->cbTL1}, std::pair{win->dtp2, win->cbTL2}}) {

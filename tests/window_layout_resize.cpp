@@ -87,7 +87,7 @@ TEST_F(LayoutResizeTest, TheNoticeStaysOverTheMiddleOfTheWindow) {
     struct Size {
         int w, h;
     };
-    for (const Size s : {Size{400, 460}, Size{800, 600}, Size{1000, 740}, Size{555, 480}, Size{461, 510}}) {
+    for (const Size s : {Size{400, 460}, Size{800, 600}, Size{1000, 740}, Size{555, 480}}) {
         SCOPED_TRACE(std::to_string(s.w) + " by " + std::to_string(s.h));
         ResizeWindow(s.w, s.h);
         const int cw = win->ClientWidth(), ch = win->ClientHeight();
@@ -97,6 +97,9 @@ TEST_F(LayoutResizeTest, TheNoticeStaysOverTheMiddleOfTheWindow) {
         EXPECT_NEAR(win->pExists->Top() + 81 / 2 - ch / 2, dy, 1);
     }
     // Back at the designed size, back at the designed place.
+    win->SetClientWidth(453);
+    win->SetClientHeight(476);
+    layout_test::PumpPending();
     EXPECT_EQ(win->pExists->BoundsRect(), Bounds(122, 144, 233, 81));
 }
 

@@ -121,6 +121,24 @@ TEST_F(NewFolderButtonsTest, ProposesTheFirstFreeNameAndCreatesTheFolder) {
     EXPECT_EQ(tree.requests, std::vector<std::string>{made});
     EXPECT_TRUE(tree.focused);
     EXPECT_TRUE(Boxes.empty());
+    // This stand-in never reports a selection: a fresh tree is armed to open at the new folder.
+    EXPECT_TRUE(Win->Timer1->Enabled());
+    EXPECT_EQ(DestBrowseStep, -1);
+    EXPECT_EQ(Win->FBrowseStartPath, made);
+    Win->Timer1->SetEnabled(false);  // its first tick would open the shell's dialog
+}
+
+TEST_F(NewFolderButtonsTest, WithoutATreeTheNewFolderStillBecomesTheDestination) {
+    ASSERT_EQ(DestBrowseDialog, nullptr);
+    Win->cbPath->SetText(base_);
+    AnswerDialog(mrOk, "Alone", true);
+
+    Win->BitBtn2Click(Win->BitBtn2);
+
+    EXPECT_TRUE(DirectoryExists(Path("Alone")));
+    EXPECT_EQ(Win->cbPath->Text(), Path("Alone"));
+    EXPECT_FALSE(Win->Timer1->Enabled());  // nothing to reopen
+    EXPECT_TRUE(Boxes.empty());
 }
 
 TEST_F(NewFolderButtonsTest, CancelLeavesTheDestinationWithItsBackslashAndCreatesNothing) {
@@ -172,19 +190,49 @@ TEST_F(NewFolderButtonsTest, ANameWithBackslashesCreatesTheNestedFolders) {
     EXPECT_TRUE(Boxes.empty());
 }
 
+namespace {
+
+// Makes a drive the current one for a test: C: is the Wine prefix's own drive, where a folder at the
+// root harms nothing.
+class CurrentFolderAs {
+public:
+    explicit CurrentFolderAs(const std::string& folder) {
+        char buf[MAX_PATH] = "";
+        GetCurrentDirectoryA(sizeof buf, buf);
+        saved_ = buf;
+        SetCurrentDirectoryA(folder.c_str());
+    }
+    ~CurrentFolderAs() { SetCurrentDirectoryA(saved_.c_str()); }
+    CurrentFolderAs(const CurrentFolderAs&) = delete;
+    CurrentFolderAs& operator=(const CurrentFolderAs&) = delete;
+
+private:
+    std::string saved_;
+};
+
+}  // namespace
+
 TEST_F(NewFolderButtonsTest, AnEmptyDestinationProposesAFolderAtTheDriveRoot) {
+    CurrentFolderAs drive("C:\\");
+    ASSERT_FALSE(DirectoryExists("C:\\New Folder")) << "left over from an earlier run";
     Win->cbPath->SetText("");
     AnswerDialog(mrCancel);
-
     Win->BitBtn2Click(Win->BitBtn2);
 
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].base, "\\");
+    EXPECT_EQ(shown_[0].name, "New Folder");
+    EXPECT_EQ(shown_[0].pathLine, "New Folder Path\n\\New Folder");
     EXPECT_EQ(Win->cbPath->Text(), "\\");
-    if (!DirectoryExists("\\New Folder")) {
-        EXPECT_EQ(shown_[0].name, "New Folder");
-        EXPECT_EQ(shown_[0].pathLine, "New Folder Path\n\\New Folder");
-    }
+
+    // Ok now: the folder is made at the root of the current drive.
+    shown_.clear();
+    AnswerDialog(mrOk);
+    Win->BitBtn2Click(Win->BitBtn2);
+    EXPECT_TRUE(DirectoryExists("C:\\New Folder"));
+    EXPECT_EQ(Win->cbPath->Text(), "\\New Folder");
+    EXPECT_TRUE(Boxes.empty());
+    RemoveDirectoryA("C:\\New Folder");
 }
 
 TEST_F(NewFolderButtonsTest, RenameProposesTheFolderNameAndRefusesItInAnyCase) {

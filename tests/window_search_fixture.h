@@ -89,7 +89,8 @@ public:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "SearchTestDestinationTree";
         RegisterClassA(&wc);
-        window_ = CreateWindowA("SearchTestDestinationTree", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        window_ = CreateWindowA("SearchTestDestinationTree", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                                nullptr);
         SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         saved_ = DestBrowseDialog;
         DestBrowseDialog = window_;
@@ -108,7 +109,8 @@ private:
     static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     {
         auto* self = reinterpret_cast<FakeDestinationTree*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-        if (self && msg == BFFM_SETSELECTIONA && wp == TRUE) self->requests.push_back(reinterpret_cast<const char*>(lp));
+        if (self && msg == BFFM_SETSELECTIONA && wp == TRUE)
+            self->requests.push_back(reinterpret_cast<const char*>(lp));
         return DefWindowProcA(h, msg, wp, lp);
     }
     HWND window_ = nullptr;

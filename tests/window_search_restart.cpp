@@ -16,7 +16,8 @@ protected:
         // folder, after the file has been counted.
         lead_ = File("lead.first", 4);
         for (const char* part : {"one\\a", "one\\b", "two", "three"}) Folder(part);
-        for (const char* part : {"one\\a\\1.txt", "one\\b\\2.txt", "one\\3.log", "two\\4.txt", "three\\5.txt", "three\\6.txt"})
+        for (const char* part :
+             {"one\\a\\1.txt", "one\\b\\2.txt", "one\\3.log", "two\\4.txt", "three\\5.txt", "three\\6.txt"})
             File(part, 10);
         Win->sourceList->AddItem(lead_);
         Win->sourceList->AddItem(Path("one"));

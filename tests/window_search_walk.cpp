@@ -33,8 +33,8 @@ TEST_F(SearchTest, SmallTreeListsEachExtensionAndTimeOnceAndCountsEveryFile)
     EXPECT_EQ(6, Win->FFoundFiles);
     EXPECT_EQ(3 + 5 + 0 + 7 + 11 + kFiveGiB, Win->FFoundBytes);
 
-    EXPECT_EQ(Sorted({EntryText(2020, 1, 2, 3, 4, 4), EntryText(2021, 7, 8, 10, 15, 30), EntryText(2019, 11, 12, 13, 14, 16),
-                      EntryText(2018, 5, 6, 7, 8, 10)}),
+    EXPECT_EQ(Sorted({EntryText(2020, 1, 2, 3, 4, 4), EntryText(2021, 7, 8, 10, 15, 30),
+                      EntryText(2019, 11, 12, 13, 14, 16), EntryText(2018, 5, 6, 7, 8, 10)}),
               FileTimeEntries());
     // The list starts and ends with its open ends: the value 0 and a time about 143.8 years ahead.
     const std::vector<std::string> times = Entries(Win->cbTL1);

@@ -8,13 +8,17 @@ class HandOverTest : public MainWindowTest {
 protected:
     void SetUp() override {
         // The notification area is not under test here: every icon request succeeds.
-        TTrayIcon::NotifyHook = [](DWORD, NOTIFYICONDATAA*) { return TRUE; };
+        TTrayIcon::NotifyHook = [this](DWORD, NOTIFYICONDATAA*) {
+            ++iconRequests_;
+            return TRUE;
+        };
         MainWindowTest::SetUp();
         ASSERT_FALSE(folder_.Path().empty());
         CreateDirectoryA(Path("\\Data").c_str(), nullptr);
         CreateDirectoryA(Path("\\Data\\Sub").c_str(), nullptr);
         CreateDirectoryA(Path("\\Other").c_str(), nullptr);
         ASSERT_FALSE(IsWindowVisible(Win->Handle()));
+        iconRequests_ = 0;  // the build has shown the icon for the first clipboard notice
     }
     void TearDown() override {
         MainWindowTest::TearDown();
@@ -35,14 +39,16 @@ protected:
     bool TopMost() const { return (GetWindowLongA(Win->HandleOrNull(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
     bool Shown() const { return IsWindowVisible(Win->HandleOrNull()) != FALSE; }
 
-    // Every hand-over that is taken ends the same way: the window shows, top-most.
+    // Every hand-over that is taken ends the same way: the icon is asked for, the window shows,
+    // top-most.
     void ExpectWindowBroughtForward() {
+        EXPECT_GT(iconRequests_, 0) << "the notification-area icon was not shown";
         EXPECT_TRUE(Shown());
         EXPECT_TRUE(TopMost());
-        EXPECT_TRUE(Win->TrayIcon1->Visible());
     }
 
     e2e::TempFolder folder_{"hand over"};
+    int iconRequests_ = 0;
 };
 
 TEST_F(HandOverTest, NewFolderJoinsTheListStartsTheSearchAndOpensTheDestination) {
@@ -127,7 +133,7 @@ TEST_F(HandOverTest, OtherDataIdentifierIsLeftAlone) {
     EXPECT_TRUE(Sources().empty());
     EXPECT_FALSE(Shown());
     EXPECT_FALSE(TopMost());
-    EXPECT_FALSE(Win->TrayIcon1->Visible());
+    EXPECT_EQ(0, iconRequests_);
     EXPECT_FALSE(Win->SearchTimer->Enabled());
 }
 

@@ -102,6 +102,26 @@ protected:
         return text;
     }
 
+    // The selected item and the items above it, for failure messages: "Desktop / ... / Name".
+    static std::string TreeChain(HWND tree) {
+        std::string chain;
+        for (HTREEITEM item = TreeView_GetSelection(tree); item; item = TreeView_GetParent(tree, item)) {
+            char text[MAX_PATH] = "";
+            TVITEMA tvi{};
+            tvi.mask = TVIF_TEXT;
+            tvi.hItem = item;
+            tvi.pszText = text;
+            tvi.cchTextMax = sizeof text;
+            SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tvi));
+            chain = chain.empty() ? std::string(text) : std::string(text) + " / " + chain;
+        }
+        char cls[64] = "";
+        GetClassNameA(tree, cls, sizeof cls);
+        return "selected in the tree: " + chain + " [DIAG alive=" + std::to_string(IsWindow(tree)) + " class=" + cls +
+               " count=" + std::to_string(TreeView_GetCount(tree)) + " visible=" + std::to_string(IsWindowVisible(tree)) +
+               " destdlg=" + std::to_string(IsWindow(DestBrowseDialog)) + " srcdlg=" + std::to_string(IsWindow(SourceBrowseDialog)) + "]";
+    }
+
     // A path written the way the shell writes it (the long form of every part), for comparing.
     static std::string LongPath(const std::string& path) {
         char buf[MAX_PATH * 2] = "";

@@ -56,7 +56,7 @@ TEST_F(TreesSelectTest, TypingAnExistingPathSelectsItAndOtherTextChangesNothing)
                [&] {
                    // As a user's edit does, the text change runs cbPathChange.
                    Win->cbPath->SetText(target);
-                   EXPECT_EQ(SelectedText(DestTreeView), "Deeper");
+                   EXPECT_EQ(SelectedText(DestTreeView), "Deeper") << TreeChain(DestTreeView);
                    EXPECT_TRUE(SamePath(Win->FDestPath, target)) << Win->FDestPath;
                    EXPECT_EQ(Win->cbPath->Text(), Win->FDestPath);
                    const std::string chosen = Win->FDestPath;
@@ -73,11 +73,42 @@ TEST_F(TreesSelectTest, TypingAnExistingPathSelectsItAndOtherTextChangesNothing)
                }}});
 }
 
+namespace {
+
+// Counts the select requests that reach a browse dialog, passing each on.
+struct RequestCounter {
+    static inline WNDPROC original = nullptr;
+    static inline int count = 0;
+    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == BFFM_SETSELECTIONA) ++count;
+        return CallWindowProcW(original, h, msg, wp, lp);
+    }
+};
+
+}  // namespace
+
+TEST_F(TreesSelectTest, TheTreesReportDoesNotEchoBackIntoTheTree) {
+    const std::string target = Make("Echo");
+    RunTrees({{"type a path the shell writes otherwise", [] { return true; }, [&] {
+                   RequestCounter::count = 0;
+                   RequestCounter::original = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+                       DestBrowseDialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RequestCounter::Proc)));
+                   // With a trailing backslash: the tree reports the path without it, and writing that
+                   // into the field sends no second request.
+                   Win->cbPath->SetText(target + "\\");
+                   SetWindowLongPtrW(DestBrowseDialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RequestCounter::original));
+                   EXPECT_EQ(SelectedText(DestTreeView), "Echo") << TreeChain(DestTreeView);
+                   EXPECT_TRUE(SamePath(Win->cbPath->Text(), target)) << Win->cbPath->Text();
+                   EXPECT_EQ(Win->cbPath->Text(), Win->FDestPath);
+                   EXPECT_EQ(RequestCounter::count, 1);
+               }}});
+}
+
 TEST_F(TreesSelectTest, AVirtualItemGivesTheEmptyPath) {
     const std::string target = Make("Real");
     RunTrees({{"select a virtual item", [] { return true; }, [&] {
                    SendSelectRequest(DestBrowseDialog, target);
-                   ASSERT_TRUE(SamePath(Win->FDestPath, target)) << Win->FDestPath;
+                   ASSERT_TRUE(SamePath(Win->FDestPath, target)) << Win->FDestPath << "; " << TreeChain(DestTreeView);
                    // Under the desktop lies at least one item without a file-system path (the
                    // computer); picking it empties the destination.
                    bool found = false;
@@ -106,7 +137,7 @@ TEST_F(TreesSelectTest, ASelectedFileFillsTheSourceFieldAndAddTakesIt) {
                    Win->sourceEdit->SetText(kEditNotice);
                    Win->sourceEdit->SetEnabled(false);
                    SendSelectRequest(SourceBrowseDialog, file);
-                   EXPECT_EQ(SelectedText(SourceTreeView), "picked.txt");
+                   EXPECT_EQ(SelectedText(SourceTreeView), "picked.txt") << TreeChain(SourceTreeView);
                    EXPECT_TRUE(SamePath(Win->sourceEdit->Text(), file)) << Win->sourceEdit->Text();
                    EXPECT_EQ(Win->sourceEdit->Hint(), Win->sourceEdit->Text());
                    EXPECT_TRUE(Win->sourceEdit->Enabled());
@@ -129,7 +160,7 @@ TEST_F(TreesSelectTest, ClickingASourceListEntrySelectsItInTheSourceTree) {
     RunTrees({{"click the entries", [] { return true; }, [&] {
                    Win->sourceList->SetItemIndex(0);
                    Win->sourceListClick(Win->sourceList);
-                   EXPECT_EQ(SelectedText(SourceTreeView), "entry.txt");
+                   EXPECT_EQ(SelectedText(SourceTreeView), "entry.txt") << TreeChain(SourceTreeView);
                    EXPECT_TRUE(SamePath(Win->sourceEdit->Text(), file)) << Win->sourceEdit->Text();
 
                    Win->sourceList->SetItemIndex(1);

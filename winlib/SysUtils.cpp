@@ -827,7 +827,7 @@ bool ForceDirectories(const std::string& path) {
     const std::string parent = ExtractFilePath(dir);
     // A drive ("C:"), a bare name or a root: nothing above to create.
     if (dir.size() < 3 || parent.empty() || parent == dir) return CreateDir(dir);
-    if (!ForceDirectories(parent)) return false;
+    if (!DirectoryExists(parent) && !ForceDirectories(parent)) return false;  // an existing parent, a root too, stays
     return CreateDir(dir) || DirectoryExists(dir);
 }
 
