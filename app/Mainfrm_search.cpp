@@ -130,10 +130,7 @@ void TQuorCopyPasteWin::ResetScanState()
     if (sourceList->ItemCount() > 0) {
         FBrowseStartPath = ExtractFilePath(sourceList->Item(0));
         // The destination tree's select request; before the tree exists it reaches nobody.
-        if (!FBrowseStartPath.empty() && DestBrowseDialog) {
-            SendMessageA(DestBrowseDialog, BFFM_SETSELECTIONA, TRUE,
-                         reinterpret_cast<LPARAM>(FBrowseStartPath.c_str()));
-        }
+        if (!FBrowseStartPath.empty()) SendSelectRequest(DestBrowseDialog, FBrowseStartPath);
     }
 }
 

@@ -100,8 +100,7 @@ void TQuorCopyPasteWin::sourceListClick(TObject*) {
     const std::string path = sourceList->Item(index);
     // The source tree shows the entry and reports it back into sourceEdit; before the tree exists
     // the request reaches nobody.
-    if (SourceBrowseDialog)
-        SendMessageA(SourceBrowseDialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+    SendSelectRequest(SourceBrowseDialog, path);
 }
 
 void TQuorCopyPasteWin::pExistsClick(TObject*) { pExists->SetVisible(false); }

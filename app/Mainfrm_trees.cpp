@@ -51,6 +51,15 @@ struct OpenBrowseDialog {
 };
 std::vector<OpenBrowseDialog> OpenDialogs;
 
+// Counts the selection reports of both trees; a select request looks at it to see whether it moved.
+unsigned SelectionReports = 0;
+
+bool IsOpenBrowseDialog(HWND dialog) {
+    for (const OpenBrowseDialog& open : OpenDialogs)
+        if (open.dialog == dialog) return true;
+    return false;
+}
+
 std::string PathOfItem(LPCITEMIDLIST item) {
     char buf[MAX_PATH] = "";
     if (!item || !SHGetPathFromIDListA(item, buf)) buf[0] = '\0';
@@ -125,7 +134,16 @@ void ReportCallbackError() {
 }  // namespace
 
 void SendSelectRequest(HWND dialog, const std::string& path) {
-    if (dialog) SendMessageA(dialog, kSetSelection, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+    if (!dialog) return;
+    const unsigned reports = SelectionReports;
+    SendMessageA(dialog, kSetSelection, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+    // The shell's dialog matches the path's items against those it listed, access times included.
+    // Looking the path up reads each folder on it, which can give a folder that changed lately a new
+    // access time between the two, and then nothing is found; a second request finds the path. (A
+    // request that moved nothing, because the path is selected already or does not exist, is just
+    // made twice.)
+    if (SelectionReports == reports && IsOpenBrowseDialog(dialog))
+        SendMessageA(dialog, kSetSelection, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
 }
 
 HWND FindTreeViewChild(HWND parent) {
@@ -262,6 +280,7 @@ int CALLBACK TQuorCopyPasteWin::DestinationBrowseCallback(HWND dialog, UINT msg,
         if (msg == BFFM_INITIALIZED) {
             EmbedDialog(dialog, DestBrowseDialog, DestTreeView, w->Panel3, w->Panel14);
         } else if (msg == BFFM_SELCHANGED) {
+            ++SelectionReports;
             if (!w->cbPath->HandleAllocated()) return 1;  // the window is being taken down
             w->FDestPath = PathOfItem(reinterpret_cast<LPCITEMIDLIST>(lParam));
             w->SetDestText(w->FDestPath);
@@ -279,6 +298,7 @@ int CALLBACK TQuorCopyPasteWin::SourceBrowseCallback(HWND dialog, UINT msg, LPAR
         if (msg == BFFM_INITIALIZED) {
             EmbedDialog(dialog, SourceBrowseDialog, SourceTreeView, w->Panel8, w->Panel14);
         } else if (msg == BFFM_SELCHANGED) {
+            ++SelectionReports;
             if (!w->sourceEdit->HandleAllocated()) return 1;  // the window is being taken down
             const std::string path = PathOfItem(reinterpret_cast<LPCITEMIDLIST>(lParam));
             w->sourceEdit->SetText(path);

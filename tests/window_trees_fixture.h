@@ -115,11 +115,7 @@ protected:
             SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tvi));
             chain = chain.empty() ? std::string(text) : std::string(text) + " / " + chain;
         }
-        char cls[64] = "";
-        GetClassNameA(tree, cls, sizeof cls);
-        return "selected in the tree: " + chain + " [DIAG alive=" + std::to_string(IsWindow(tree)) + " class=" + cls +
-               " count=" + std::to_string(TreeView_GetCount(tree)) + " visible=" + std::to_string(IsWindowVisible(tree)) +
-               " destdlg=" + std::to_string(IsWindow(DestBrowseDialog)) + " srcdlg=" + std::to_string(IsWindow(SourceBrowseDialog)) + "]";
+        return "selected in the tree: " + (chain.empty() ? std::string("nothing") : chain);
     }
 
     // A path written the way the shell writes it (the long form of every part), for comparing.

@@ -60,6 +60,20 @@ TEST_F(WalkOperations, CopyLandsTheWholeTreeAndReportsIt)
     EXPECT_FALSE(Win->Visible()) << "the window goes to the notification area";
 }
 
+TEST_F(WalkOperations, AfterManyQuickFilesTheProgressShowsTheLastOne)
+{
+    // The texts are not written at every file of a walk: the end of the walk brings them up to date.
+    for (int i = 0; i < 400; ++i) dir.File("many\\f" + std::to_string(i) + ".txt", "12345");
+    Prepare(opDelete, {dir / "many"}, "");
+    ASSERT_EQ(2000, Win->FFoundBytes);
+    Win->ProgressLabel->SetCaption("");
+    Begin();
+    EXPECT_EQ(400, LastReport().copied);
+    EXPECT_EQ("Progress (100%)\n", Win->ProgressLabel->Caption());
+    EXPECT_EQ(Win->AllProgressBar->Max(), Win->AllProgressBar->Position());
+    EXPECT_EQ(1, Win->AllProgressBar->Max()) << "1 KiB steps for 2000 bytes";
+}
+
 TEST_F(WalkOperations, FilesTheFiltersDropStillAdvanceTheProgress)
 {
     MakeTree();
