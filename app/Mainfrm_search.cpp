@@ -16,8 +16,6 @@
 #include "Scanutil.h"
 #include "Walkutil.h"
 
-#include <shlobj.h>
-
 namespace {
 
 // The least time between two writes of the label while the walk runs.
@@ -175,7 +173,8 @@ void TQuorCopyPasteWin::ScanFolderAt(const std::string& folder, const std::wstri
     }
 }
 
-void TQuorCopyPasteWin::ScanSubfolder(const std::string& folder, const std::wstring& real, const FolderEntry& entry)
+void TQuorCopyPasteWin::ScanSubfolder(const std::string& folder, const std::wstring& real,
+                                      const FolderEntry& entry)
 {
     // A name that the code page holds only as a look-alike would reach another folder or none.
     const std::string name = entry.ReachableName(false);
@@ -226,8 +225,8 @@ void TQuorCopyPasteWin::CountFile(const std::string& name, TDateTime time, int64
 void TQuorCopyPasteWin::WriteScanLabel(bool now)
 {
     if (!FScanLabelStale) return;
-    // Writing the label costs more than listing a folder: during the walk it is written at most
-    // every kLabelPeriodMs, which is still more often than a pump gets to show it.
+    // Writing the label costs more than listing a folder of files: during the walk it is written at
+    // most every kLabelPeriodMs, as often as the eye can follow a count.
     const DWORD tick = GetTickCount();
     if (!now && tick - FScanLabelTick < kLabelPeriodMs) return;
     FScanLabelTick = tick;

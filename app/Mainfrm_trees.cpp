@@ -6,6 +6,7 @@
 // tree fills the source field.
 #include "Mainfrm.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <cstring>
@@ -28,7 +29,7 @@ struct TQuorCopyPasteWin::BrowseSide {
 
 namespace {
 
-// The dialog's own messages (the system headers name them in their wide form only).
+// Messages of the browse dialog.
 constexpr UINT kEnableOk = BFFM_ENABLEOK;          // 0x465
 constexpr UINT kSetSelection = BFFM_SETSELECTIONA;  // 0x466
 // Caption, system menu, sizing frame, minimise and maximise boxes off.
@@ -53,11 +54,14 @@ std::vector<OpenBrowseDialog> OpenDialogs;
 
 // Counts the selection reports of both trees; a select request looks at it to see whether it moved.
 unsigned SelectionReports = 0;
+// While set, the trees' selection reports write nothing (a select request is finding its way).
+bool QuietSelection = false;
 
-bool IsOpenBrowseDialog(HWND dialog) {
+// The tree view of a browse dialog that is open, or none.
+HWND TreeOfOpenDialog(HWND dialog) {
     for (const OpenBrowseDialog& open : OpenDialogs)
-        if (open.dialog == dialog) return true;
-    return false;
+        if (open.dialog == dialog) return open.tree;
+    return nullptr;
 }
 
 std::string PathOfItem(LPCITEMIDLIST item) {
@@ -121,6 +125,59 @@ private:
     bool saved_;
 };
 
+std::string ItemText(HWND tree, HTREEITEM item) {
+    char text[MAX_PATH] = "";
+    TVITEMA tvi{};
+    tvi.mask = TVIF_TEXT;
+    tvi.hItem = item;
+    tvi.pszText = text;
+    tvi.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tvi));
+    return text;
+}
+
+// Selects a path on a drive in the tree by its names, level by level from the drive's item, which
+// the dialog itself finds. Only the selection of the path's own item is reported; when the path is
+// not in the tree, or was selected already, the selection goes back to where it was. True when the
+// path is selected.
+bool SelectByNames(HWND dialog, HWND tree, const std::string& path) {
+    const std::string full = ExcludeTrailingBackslash(path);
+    if (full.size() < 2 || full[1] != ':' || (full.size() > 2 && full[2] != '\\')) return false;
+    if (!FileExists(full) && !DirectoryExists(full)) return false;
+
+    HTREEITEM item = nullptr;
+    HTREEITEM before = TreeView_GetSelection(tree);
+    {
+        FlagScope quiet(QuietSelection);
+        const std::string drive = full.substr(0, 2) + "\\";
+        SendMessageA(dialog, kSetSelection, TRUE, reinterpret_cast<LPARAM>(drive.c_str()));
+        item = TreeView_GetSelection(tree);
+        const std::string mark = "(" + UpperCase(full.substr(0, 2)) + ")";
+        if (!item || UpperCase(ItemText(tree, item)).find(mark) == std::string::npos) item = nullptr;
+
+        size_t start = 3;
+        while (item && start < full.size()) {
+            size_t end = full.find('\\', start);
+            if (end == std::string::npos) end = full.size();
+            const std::string name = full.substr(start, end - start);
+            start = end + 1;
+            if (name.empty()) continue;
+            TreeView_Expand(tree, item, TVE_EXPAND);
+            HTREEITEM child = TreeView_GetChild(tree, item);
+            while (child && !AnsiSameText(ItemText(tree, child), name)) child = TreeView_GetNextSibling(tree, child);
+            item = child;
+        }
+        // Not found, or selected already: the selection goes back, and nothing has moved.
+        if (!item || item == before) {
+            if (before) TreeView_SelectItem(tree, before);
+            return item != nullptr;
+        }
+    }
+    TreeView_SelectItem(tree, item);
+    TreeView_EnsureVisible(tree, item);
+    return true;
+}
+
 void ReportCallbackError() {
     try {
         throw;
@@ -137,13 +194,11 @@ void SendSelectRequest(HWND dialog, const std::string& path) {
     if (!dialog) return;
     const unsigned reports = SelectionReports;
     SendMessageA(dialog, kSetSelection, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
-    // The shell's dialog matches the path's items against those it listed, access times included.
-    // Looking the path up reads each folder on it, which can give a folder that changed lately a new
-    // access time between the two, and then nothing is found; a second request finds the path. (A
-    // request that moved nothing, because the path is selected already or does not exist, is just
-    // made twice.)
-    if (SelectionReports == reports && IsOpenBrowseDialog(dialog))
-        SendMessageA(dialog, kSetSelection, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+    if (SelectionReports != reports) return;
+    // The shell's dialog matches the path's items against those it has listed, access times
+    // included, so a folder read since it was listed is not found. Such a path is then found in the
+    // dialog's tree by its names.
+    if (HWND tree = TreeOfOpenDialog(dialog)) SelectByNames(dialog, tree, path);
 }
 
 HWND FindTreeViewChild(HWND parent) {
@@ -281,7 +336,8 @@ int CALLBACK TQuorCopyPasteWin::DestinationBrowseCallback(HWND dialog, UINT msg,
             EmbedDialog(dialog, DestBrowseDialog, DestTreeView, w->Panel3, w->Panel14);
         } else if (msg == BFFM_SELCHANGED) {
             ++SelectionReports;
-            if (!w->cbPath->HandleAllocated()) return 1;  // the window is being taken down
+            // Nothing is written while a select request finds its way, nor while the window goes.
+            if (QuietSelection || !w->cbPath->HandleAllocated()) return 1;
             w->FDestPath = PathOfItem(reinterpret_cast<LPCITEMIDLIST>(lParam));
             w->SetDestText(w->FDestPath);
         }
@@ -299,7 +355,7 @@ int CALLBACK TQuorCopyPasteWin::SourceBrowseCallback(HWND dialog, UINT msg, LPAR
             EmbedDialog(dialog, SourceBrowseDialog, SourceTreeView, w->Panel8, w->Panel14);
         } else if (msg == BFFM_SELCHANGED) {
             ++SelectionReports;
-            if (!w->sourceEdit->HandleAllocated()) return 1;  // the window is being taken down
+            if (QuietSelection || !w->sourceEdit->HandleAllocated()) return 1;
             const std::string path = PathOfItem(reinterpret_cast<LPCITEMIDLIST>(lParam));
             w->sourceEdit->SetText(path);
             w->sourceEdit->SetHint(path);

@@ -281,6 +281,26 @@ TEST_F(SearchTest, ALinkLoopBetweenTwoFoldersEnds)
     EXPECT_EQ(2, Win->FFoundFiles);
 }
 
+TEST_F(SearchTest, AFolderWhoseNameTheCodePageCannotHoldIsNotEntered)
+{
+    // Its 8-bit look-alike "Omega" names another folder, which must not be counted twice.
+    Folder("tree\\Omega");
+    File("tree\\Omega\\real.txt");
+    const std::string tree = Path("tree");
+    const std::wstring wide = std::wstring(tree.begin(), tree.end()) + L"\\\u03A9mega";
+    ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
+    const std::wstring inner = wide + L"\\hidden.doc";
+    HANDLE h = CreateFileW(inner.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    CloseHandle(h);
+    Win->sourceList->AddItem(tree);
+
+    Search();
+
+    EXPECT_EQ(1, Win->FFoundFiles);  // as the Copy walk, which reports that folder and leaves it
+    EXPECT_EQ(std::vector<std::string>{".txt"}, Entries(Win->ExtList));
+}
+
 TEST_F(SearchTest, TheTimerRunsTheSearchAndSeveralRequestsGiveOne)
 {
     const std::string tree = Folder("tree");

@@ -75,12 +75,12 @@ TEST_F(TreesSelectTest, TypingAnExistingPathSelectsItAndOtherTextChangesNothing)
 
 namespace {
 
-// Counts the select requests that reach a browse dialog, passing each on.
-struct RequestCounter {
+// Records the select requests that reach a browse dialog, passing each on.
+struct RequestRecorder {
     static inline WNDPROC original = nullptr;
-    static inline int count = 0;
+    static inline std::vector<std::string> texts;
     static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-        if (msg == BFFM_SETSELECTIONA) ++count;
+        if (msg == BFFM_SETSELECTIONA) texts.push_back(reinterpret_cast<const char*>(lp));
         return CallWindowProcW(original, h, msg, wp, lp);
     }
 };
@@ -90,17 +90,80 @@ struct RequestCounter {
 TEST_F(TreesSelectTest, TheTreesReportDoesNotEchoBackIntoTheTree) {
     const std::string target = Make("Echo");
     RunTrees({{"type a path the shell writes otherwise", [] { return true; }, [&] {
-                   RequestCounter::count = 0;
-                   RequestCounter::original = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-                       DestBrowseDialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RequestCounter::Proc)));
+                   RequestRecorder::texts.clear();
+                   RequestRecorder::original = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+                       DestBrowseDialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RequestRecorder::Proc)));
                    // With a trailing backslash: the tree reports the path without it, and writing that
-                   // into the field sends no second request.
+                   // into the field asks the tree for nothing more.
                    Win->cbPath->SetText(target + "\\");
-                   SetWindowLongPtrW(DestBrowseDialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RequestCounter::original));
+                   SetWindowLongPtrW(DestBrowseDialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RequestRecorder::original));
                    EXPECT_EQ(SelectedText(DestTreeView), "Echo") << TreeChain(DestTreeView);
                    EXPECT_TRUE(SamePath(Win->cbPath->Text(), target)) << Win->cbPath->Text();
                    EXPECT_EQ(Win->cbPath->Text(), Win->FDestPath);
-                   EXPECT_EQ(RequestCounter::count, 1);
+                   ASSERT_FALSE(RequestRecorder::texts.empty());
+                   EXPECT_EQ(RequestRecorder::texts[0], target + "\\");
+                   for (const std::string& text : RequestRecorder::texts)
+                       EXPECT_NE(text, Win->FDestPath) << "the field's new text went back to the tree";
+               }}});
+}
+
+namespace {
+
+// Gives a folder a last-access time long past: the next read of it sets a new one.
+void AgeAccessTime(const std::string& folder) {
+    HANDLE h = CreateFileA(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << folder;
+    SYSTEMTIME st{};
+    st.wYear = 2001;
+    st.wMonth = 2;
+    st.wDay = 3;
+    FILETIME ft{};
+    SystemTimeToFileTime(&st, &ft);
+    EXPECT_TRUE(SetFileTime(h, nullptr, &ft, nullptr));
+    CloseHandle(h);
+}
+
+}  // namespace
+
+TEST_F(TreesSelectTest, SelectsAPathWhoseFoldersAreReadOnTheWay) {
+    // Looking the path up reads each folder on it; a folder whose access time that changes is still
+    // found, in both trees.
+    const std::string inner = Make("Aged\\Older\\Inner");
+    RunTrees({{"select through aged folders", [] { return true; }, [&] {
+                   AgeAccessTime(folder_.Path() + "\\Aged");
+                   AgeAccessTime(folder_.Path() + "\\Aged\\Older");
+                   SendSelectRequest(DestBrowseDialog, inner);
+                   EXPECT_EQ(SelectedText(DestTreeView), "Inner") << TreeChain(DestTreeView);
+                   EXPECT_TRUE(SamePath(Win->FDestPath, inner)) << Win->FDestPath;
+
+                   AgeAccessTime(folder_.Path() + "\\Aged");
+                   AgeAccessTime(folder_.Path() + "\\Aged\\Older");
+                   SendSelectRequest(SourceBrowseDialog, inner);
+                   EXPECT_EQ(SelectedText(SourceTreeView), "Inner") << TreeChain(SourceTreeView);
+                   EXPECT_TRUE(SamePath(Win->sourceEdit->Text(), inner)) << Win->sourceEdit->Text();
+
+                   // Back up and down again, now that the tree has listed the aged folders.
+                   SendSelectRequest(DestBrowseDialog, folder_.Path());
+                   AgeAccessTime(folder_.Path() + "\\Aged\\Older");
+                   SendSelectRequest(DestBrowseDialog, inner);
+                   EXPECT_EQ(SelectedText(DestTreeView), "Inner") << TreeChain(DestTreeView);
+                   EXPECT_TRUE(SamePath(Win->FDestPath, inner)) << Win->FDestPath;
+               }}});
+}
+
+TEST_F(TreesSelectTest, AFileIsNotFoundInTheDestinationTree) {
+    const std::string sub = Make("Only Folders");
+    const std::string file = sub + "\\not here.txt";
+    WriteFile(file);
+    RunTrees({{"ask for a file", [] { return true; }, [&] {
+                   SendSelectRequest(DestBrowseDialog, sub);
+                   ASSERT_EQ(SelectedText(DestTreeView), "Only Folders") << TreeChain(DestTreeView);
+                   const std::string chosen = Win->FDestPath;
+                   SendSelectRequest(DestBrowseDialog, file);
+                   EXPECT_EQ(SelectedText(DestTreeView), "Only Folders") << TreeChain(DestTreeView);
+                   EXPECT_EQ(Win->FDestPath, chosen);
+                   EXPECT_EQ(Win->cbPath->Text(), chosen);
                }}});
 }
 
