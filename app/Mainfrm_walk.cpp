@@ -63,6 +63,21 @@ private:
     std::vector<std::wstring>& trail_;
 };
 
+// The last component of a path under its long name (a source may be given by its short name).
+std::wstring LongNameOf(const std::string& path)
+{
+    const std::wstring wide = Widen(path);
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = GetLongPathNameW(wide.c_str(), &full[0], static_cast<DWORD>(full.size()));
+    if (length >= full.size()) {
+        full.resize(length + 1);
+        length = GetLongPathNameW(wide.c_str(), &full[0], static_cast<DWORD>(full.size()));
+    }
+    full = length > 0 && length < full.size() ? full.substr(0, length) : wide;
+    const size_t slash = full.find_last_of(L"\\:");
+    return slash == std::wstring::npos ? full : full.substr(slash + 1);
+}
+
 }  // namespace
 
 int TQuorCopyPasteWin::RunOperation(int op)
@@ -132,8 +147,7 @@ void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::stri
         }
         if (!heldBack) {
             const std::wstring folder = FinalPathOf(ExtractFileDir(source));
-            const std::wstring expected =
-                folder.empty() ? std::wstring() : folder + L"\\" + Widen(ExtractFileName(source));
+            const std::wstring expected = folder.empty() ? std::wstring() : folder + L"\\" + LongNameOf(source);
             HandOnFile(source, dest + "\\" + name, size, op, expected);
         }
     }
@@ -193,16 +207,18 @@ void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& ds
         return;
     }
 
-    TrailStep step(FWalkTrail, real);
+    // Where the folder really lies: what its files' final paths are measured against.
+    const std::wstring folderReal = real.empty() ? FinalPathOf(src) : real;
+    TrailStep step(FWalkTrail, folderReal);
     FolderEntry entry;
     while (!FAbort && listing.Next(entry)) {
         WaitWhilePaused();
         if (FAbort) break;
         if (entry.IsDots()) continue;
         if (entry.IsFolder())
-            WalkSubfolder(src, dst, op, real, entry);
+            WalkSubfolder(src, dst, op, folderReal, entry);
         else
-            WalkFile(src, dst, op, real, entry);
+            WalkFile(src, dst, op, folderReal, entry);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Bench.h"
 
 #include "Existsform.h"
+#include "Filetests.h"
 #include "Folderexists.h"
 #include "Mainfrm.h"
 #include "Walkutil.h"
@@ -467,10 +468,33 @@ int EngineCostsBenchmark(const BenchOptions& options)
     row("  PBM_SETPOS alone", PerCall(count, [&](int i) {
             SendMessageA(w->FileProgressBar->Handle(), PBM_SETPOS, static_cast<WPARAM>(i & 1), 0);
         }));
+    FILETIME stamp;
+    GetSystemTimeAsFileTime(&stamp);
+    row("FileTimeToModTime", PerCall(count, [&](int i) {
+            FILETIME t = stamp;
+            t.dwLowDateTime += static_cast<DWORD>(i) * 20000000u;
+            FileTimeToModTime(t);
+        }));
+    row("dtp1->DateTime()", PerCall(count, [&](int) { w->dtp1->DateTime(); }));
     row("NamePassesFilter", PerCall(count, [&](int) { w->NamePassesFilter("file1.dat"); }));
     row("Application->ProcessMessages (nothing queued)", PerCall(count, [&](int) { Application->ProcessMessages(); }));
     const std::string sample = data.Win("src") + "\\f0.dat";
     row("FinalPathOf (a file)", PerCall(count, [&](int) { FinalPathOf(sample); }));
+    row("  CreateFile + CloseHandle alone", PerCall(count, [&](int) {
+            HANDLE h = CreateFileA(sample.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            CloseHandle(h);
+        }));
+    row("  with FileNameInfo instead of the final path", PerCall(count, [&](int) {
+            HANDLE h = CreateFileA(sample.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            union {
+                FILE_NAME_INFO info;
+                char space[4096];
+            } name;
+            GetFileInformationByHandleEx(h, FileNameInfo, &name, sizeof name);
+            CloseHandle(h);
+        }));
     row("GetFileAttributesA (a missing file)",
         PerCall(count, [&](int i) { GetFileAttributesA((data.Win("out") + "\\none" + std::to_string(i)).c_str()); }));
     row("bare loop copy of 4 KiB", PerCall(count, [&](int i) {
@@ -480,6 +504,59 @@ int EngineCostsBenchmark(const BenchOptions& options)
             w->ProcessOneFile(data.Win("src") + "\\f" + std::to_string(i) + ".dat",
                               data.Win("out") + "\\p" + std::to_string(i), kSmallSize, 0);
         }));
+    row("bare attribute-and-delete", PerCall(count, [&](int i) {
+            const std::string path = data.Win("out") + "\\l" + std::to_string(i);
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(path.c_str());
+        }));
+    row("ProcessOneFile delete", PerCall(count, [&](int i) {
+            w->ProcessOneFile(data.Win("out") + "\\p" + std::to_string(i), "", kSmallSize, 3);
+        }));
+    // The whole walk over one folder of files, against a bare loop over the same folder.
+    const std::string flat = data.Win("out") + "\\flat";
+    const auto fillFlat = [&] {
+        CreateDirectoryA(flat.c_str(), nullptr);
+        for (int i = 0; i < count; ++i) WriteAll(flat + "\\d" + std::to_string(i) + ".dat", piece, kSmallSize);
+        RunShell("sync");
+    };
+    fillFlat();
+    double start = Seconds();
+    LoopDeleteTree(flat);
+    row("bare delete loop over a folder, per file", (Seconds() - start) * 1e6 / count);
+    fillFlat();
+    const auto listingLoop = [&](bool finalPath, bool progress) {
+        FolderListing listing(flat);
+        FolderEntry entry;
+        while (listing.Next(entry)) {
+            if (entry.IsDots()) continue;
+            const std::string full = flat + "\\" + entry.name;
+            if (finalPath) FinalPathOf(full);
+            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(full.c_str());
+            if (progress) w->FileProgressLabel->SetCaption("Deleting " + full);
+        }
+    };
+    start = Seconds();
+    listingLoop(false, false);
+    row("the same over FolderListing, per file", (Seconds() - start) * 1e6 / count);
+    fillFlat();
+    start = Seconds();
+    listingLoop(true, false);
+    row("  with FinalPathOf, per file", (Seconds() - start) * 1e6 / count);
+    fillFlat();
+    start = Seconds();
+    listingLoop(true, true);
+    row("  and a label text, per file", (Seconds() - start) * 1e6 / count);
+    fillFlat();
+    w->rbDelete->SetChecked(true);
+    while (w->sourceList->ItemCount() > 0) w->sourceList->DeleteItem(0);
+    w->AddSource(flat);
+    w->SearchTimerTimer(w->SearchTimer);
+    w->FDoneFiles = 0;
+    start = Seconds();
+    w->RunOperation(3);
+    row("RunOperation (Delete), per file", (Seconds() - start) * 1e6 / count);
+    if (w->FDoneFiles < count) std::printf("  (only %lld files were deleted)\n", static_cast<long long>(w->FDoneFiles));
     std::fflush(stdout);
     if (!options.Has("keep")) RunShell("rm -rf " + data.root);
     return 0;

@@ -282,7 +282,13 @@ public:
     }
     ~MappedDrive()
     {
-        if (!link_.empty()) RunHost("rm -f " + Quoted(link_));
+        if (link_.empty()) return;
+        RunHost("rm -f " + Quoted(link_));
+        const std::string drive = std::string(1, letter_) + ":\\";
+        WaitFor([&] { return GetDriveTypeA(drive.c_str()) == DRIVE_NO_ROOT_DIR; }, 5000);
+        // Wine keeps what it knows of the drives for about a second; a folder made meanwhile can get
+        // the removed folder's inode and would pass for that drive's root.
+        Sleep(1100);
     }
     MappedDrive(const MappedDrive&) = delete;
     MappedDrive& operator=(const MappedDrive&) = delete;

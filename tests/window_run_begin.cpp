@@ -219,6 +219,39 @@ TEST_F(RunBegin, ANoToTheFreeSpaceQuestionEndsTheRunBeforeTheWalk)
     EXPECT_EQ("a", Read(dir / "out\\src\\a.txt"));
 }
 
+TEST_F(RunBegin, FreeSpaceExactlyAsLargeAsTheTotalAsksNothing)
+{
+    // A small file system of its own, where nothing else writes: its free space holds still.
+    const std::string mount = dir.Folder("small disk");
+    const std::string host = HostName(mount);
+    if (!RunHost("mount -t tmpfs -o size=1m tmpfs " + Quoted(host) + " && touch " + Quoted(host + "/mounted")) ||
+        !Exists(mount + "\\mounted"))
+        GTEST_SKIP() << "no small file system can be mounted here";
+    struct Unmount {
+        std::string host;
+        ~Unmount() { RunHost("umount " + Quoted(host)); }
+    } unmount{host};
+
+    dir.File("src\\a.txt", "a");
+    const std::string destination = mount + "\\out";
+    Prepare(opCopy, {dir / "src"}, destination);
+    ULARGE_INTEGER available, total, totalFree;
+    ASSERT_TRUE(GetDiskFreeSpaceExA((mount + "\\").c_str(), &available, &total, &totalFree));
+    Win->FFoundBytes = static_cast<int64_t>(available.QuadPart);
+    Begin();
+    EXPECT_TRUE(Boxes.empty()) << "equal does not ask";
+    EXPECT_EQ("a", Read(destination + "\\src\\a.txt"));
+
+    RunHost("rm -rf " + Quoted(host + "/out"));
+    ASSERT_TRUE(GetDiskFreeSpaceExA((mount + "\\").c_str(), &available, &total, &totalFree));
+    Win->FFoundBytes = static_cast<int64_t>(available.QuadPart) + 1;
+    Answers.push_back(IDNO);
+    Begin();
+    ASSERT_EQ(1u, Boxes.size()) << "one byte more asks";
+    EXPECT_EQ("Question", Boxes[0].caption);
+    EXPECT_FALSE(Exists(destination));
+}
+
 TEST_F(RunBegin, TheOtherOperationsAskNoFreeSpaceQuestion)
 {
     dir.File("src\\a.txt", "a");

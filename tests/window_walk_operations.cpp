@@ -141,6 +141,43 @@ TEST_F(WalkOperations, TrashDeleteAndCrushTakeEverythingAndTheFolders)
     }
 }
 
+TEST_F(WalkOperations, AFileSourceKeepsItsNameWhileTheMaskSeesItLowerCased)
+{
+    const std::string report = dir.File("Report.TXT", "report");
+    Prepare(opCopy, {report}, Out());
+    Win->cbFName->SetText("report.txt");
+    Begin();
+    const Snapshot landed = TakeSnapshot(Out());
+    ASSERT_EQ(1u, landed.size());
+    EXPECT_EQ("Report.TXT", landed.begin()->first);
+}
+
+TEST_F(WalkOperations, AFileOverFourGibibytesIsMeasuredByItsFullSize)
+{
+    // A sparse file: its length is real to every call, its blocks are not written.
+    const std::string big = dir / "src\\big.bin";
+    dir.Folder("src");
+    HANDLE file = CreateFileA(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    LARGE_INTEGER size;
+    size.QuadPart = 5LL << 30;
+    ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file));
+    CloseHandle(file);
+
+    Prepare(opDelete, {Src()}, "");
+    EXPECT_EQ(5LL << 30, Win->FFoundBytes);
+    Win->FMaxSize = (5LL << 30) - 1;  // just too large: held back
+    Begin();
+    EXPECT_TRUE(IsFile(big));
+    EXPECT_EQ(5LL << 30, Win->FScannedBytes);
+    EXPECT_EQ(Win->AllProgressBar->Max(), Win->AllProgressBar->Position());
+
+    Win->FMinSize = Win->FMaxSize = 5LL << 30;  // exactly its size: taken
+    Begin();
+    EXPECT_FALSE(Exists(big));
+}
+
 TEST_F(WalkOperations, ACopyOntoItselfGetsCopyOfNames)
 {
     const std::string folder = dir.Folder("a");

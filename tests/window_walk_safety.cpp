@@ -69,6 +69,41 @@ TEST_F(WalkSafety, LinksLeadNoOperationOutOfTheSources)
     }
 }
 
+TEST_F(WalkSafety, LinksGivenAsSourcesAreTakenAsLinks)
+{
+    for (int op : {opCopy, opCut, opDelete}) {
+        SCOPED_TRACE(OpName(op));
+        MakeWindow();
+        dir.File("outside\\x.txt", "outside x");
+        dir.File("outside\\deep\\y.txt", "outside y");
+        ASSERT_TRUE(MakeLink(dir / "folder link", Outside()));
+        ASSERT_TRUE(MakeLink(dir / "file link.txt", dir / "outside\\x.txt"));
+        // A plain file named by its short name is no link.
+        const std::string plain = dir.File("a plain file with a long name.txt", "plain");
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA(plain.c_str(), &found);
+        ASSERT_NE(INVALID_HANDLE_VALUE, find);
+        FindClose(find);
+        const std::string byShortName = found.cAlternateFileName[0] ? dir / found.cAlternateFileName : plain;
+        const Snapshot outside = TakeSnapshot(Outside());
+
+        Prepare(op, {dir / "folder link", dir / "file link.txt", byShortName}, dir / "out");
+        Begin();
+        EXPECT_EQ(outside, TakeSnapshot(Outside()));
+        if (op == opCopy) {
+            EXPECT_EQ("outside y", Read(dir / "out\\folder link\\deep\\y.txt"));
+            EXPECT_EQ("outside x", Read(dir / "out\\file link.txt"));
+            EXPECT_TRUE(Exists(dir / "folder link"));
+        } else {
+            EXPECT_FALSE(Exists(dir / "folder link")) << "the link itself goes";
+            EXPECT_TRUE(Exists(dir / "file link.txt"));
+            EXPECT_FALSE(Exists(plain));
+            EXPECT_EQ(1, LastReport().errors);
+        }
+        RunHost("rm -rf " + Quoted(HostName(dir.Path())) + "/*");
+    }
+}
+
 TEST_F(WalkSafety, ReplaceDeletesNothingBeyondTheLinksOfTheOldFolder)
 {
     dir.File("outside\\x.txt", "outside x");
