@@ -1,0 +1,182 @@
+// End-to-end: one whole run of each operation in the built quorcopy.exe, driven from another process
+// as a user would drive it: the source folder given on the command line, the operation and the
+// destination chosen in the window, "Begin" pressed. Afterwards the files on disk and the report in
+// the window's log are read.
+#include "Controls.h"
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using namespace e2e;
+
+constexpr DWORD kRunTimeoutMs = 60000;
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Write(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+// The text of a window of another process, asked for in UTF-16 and turned into the code page.
+std::string WindowText(HWND window) {
+    const int length = static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    const int got = static_cast<int>(SendMessageW(window, WM_GETTEXT, wide.size(), reinterpret_cast<LPARAM>(&wide[0])));
+    wide.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    std::string text(wide.size() * 2 + 1, '\0');
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &text[0],
+                                          static_cast<int>(text.size()), nullptr, nullptr);
+    text.resize(bytes > 0 ? static_cast<size_t>(bytes) : 0);
+    return text;
+}
+
+// The Windows path of the host's trash folder of files, or empty when the run does not say where
+// the host keeps its data.
+std::string TrashFiles() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data == nullptr || data[0] != '/') return std::string();
+    std::string path = std::string("Z:") + data + "/Trash/files";
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+struct OperationCase {
+    const char* name;
+    const char* button;  // the operation's radio button
+    bool copies;         // the files arrive at the destination
+    bool keepsSources;   // the files stay where they were
+};
+
+void PrintTo(const OperationCase& c, std::ostream* out) { *out << c.name; }
+
+class OperationRun : public ::testing::TestWithParam<OperationCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(TopLevelWindows(kMainWindowClass).empty())
+            << "a window of class " << kMainWindowClass << " exists already: a new start would hand over to it";
+    }
+
+    void TearDown() override {
+        for (HWND window : TopLevelWindows(kMainWindowClass)) {
+            DWORD processId = 0;
+            GetWindowThreadProcessId(window, &processId);
+            Process::Open(processId).Terminate();
+        }
+    }
+
+    static HWND Part(HWND window, const char* name) {
+        HWND part = FindWindowByComponentName(window, name);
+        EXPECT_NE(nullptr, part) << "no window named " << name;
+        return part;
+    }
+};
+
+TEST_P(OperationRun, TakesTheSourceTreeFromStartToReport) {
+    const OperationCase& op = GetParam();
+    // A program folder of its own: the history files are written beside the program.
+    TempFolder programFolder("e2e program");
+    const std::string exe = programFolder.CopyIn(QuorCopyExe());
+    ASSERT_FALSE(exe.empty());
+
+    TempFolder work("e2e run");
+    const std::string src = work.Path() + "\\tree";
+    const std::string out = work.Path() + "\\out";
+    ASSERT_TRUE(CreateDirectoryA(src.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((src + "\\sub").c_str(), nullptr));
+    const std::string unique = std::string("e2e-") + op.name + "-" + std::to_string(GetCurrentProcessId()) + ".txt";
+    ASSERT_TRUE(Write(src + "\\" + unique, "alpha"));
+    ASSERT_TRUE(Write(src + "\\sub\\b.dat", std::string(100000, 'b')));
+    ASSERT_TRUE(Write(work.Path() + "\\beside.txt", "beside"));
+
+    std::string error;
+    Process program = Process::Start(exe, "\"" + src + "\"", error);
+    ASSERT_TRUE(program) << error;
+    HWND window = WaitForTopLevelWindow(kMainWindowClass, program.Id(), kStartTimeoutMs);
+    ASSERT_NE(nullptr, window);
+    WaitForInputIdle(program.Handle(), kStartTimeoutMs);
+
+    HWND button = Part(window, op.button);
+    HWND path = Part(window, "cbPath");
+    HWND begin = Part(window, "bbBegin");
+    HWND log = Part(window, "Memo1");
+    ASSERT_TRUE(button && path && begin && log);
+    SendMessageA(button, BM_CLICK, 0, 0);
+    ASSERT_EQ(BST_CHECKED, SendMessageA(button, BM_GETCHECK, 0, 0));
+    // The window fills in the destination itself once it has settled: the source's folder.
+    std::string settled;
+    DWORD steadySince = GetTickCount();
+    WaitUntil([&] {
+        const std::string now = WindowText(path);
+        if (now != settled) {
+            settled = now;
+            steadySince = GetTickCount();
+        }
+        return !settled.empty() && GetTickCount() - steadySince >= 1000;
+    }, kStartTimeoutMs, 50);
+    if (op.copies) {
+        // Typed in: the text, then the edit's change notice as the last key stroke sends it.
+        SendMessageW(path, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(std::wstring(out.begin(), out.end()).c_str()));
+        SendMessageW(GetParent(path), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(path), CBN_EDITCHANGE),
+                     reinterpret_cast<LPARAM>(path));
+        Sleep(500);
+        ASSERT_EQ(out, WindowText(path)) << "the destination typed in stays";
+    }
+    // Pressed at once: a press while the search still counts waits for its end.
+    SendMessageA(begin, BM_CLICK, 0, 0);
+
+    std::string text;
+    EXPECT_TRUE(WaitUntil([&] {
+        text = WindowText(log);
+        return text.find("\r\nEverage") != std::string::npos;
+    }, kRunTimeoutMs, 100)) << "no report within " << kRunTimeoutMs << " ms; the log reads:\n" << text;
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }, kExitTimeoutMs)) << "the window stays after the run";
+    EXPECT_TRUE(program.Running());
+
+    EXPECT_NE(std::string::npos, text.find("\r\n**Report**\r\nAll Files: 2\r\nCopied Files: 2\r\nErrors: 0\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("Copied Size: " + std::string(op.copies ? "100005" : "0") + "B")) << text;
+    if (op.copies) {
+        EXPECT_EQ("alpha", Read(out + "\\tree\\" + unique));
+        EXPECT_TRUE(Read(out + "\\tree\\sub\\b.dat") == std::string(100000, 'b'));
+    } else {
+        EXPECT_FALSE(Exists(out));
+    }
+    if (op.keepsSources) {
+        EXPECT_EQ("alpha", Read(src + "\\" + unique));
+        EXPECT_TRUE(Read(src + "\\sub\\b.dat") == std::string(100000, 'b'));
+    } else {
+        EXPECT_FALSE(Exists(src)) << "the emptied source folder goes too";
+    }
+    EXPECT_EQ("beside", Read(work.Path() + "\\beside.txt")) << "what lies beside the source is untouched";
+
+    const std::string trash = TrashFiles();
+    if (std::string(op.button) == "rbTrash" && !trash.empty()) {
+        EXPECT_EQ("alpha", Read(trash + "\\" + unique)) << "the file lies in the host's trash";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOperation, OperationRun,
+                         ::testing::Values(OperationCase{"Copy", "rbCopy", true, true},
+                                           OperationCase{"Cut", "rbCut", true, false},
+                                           OperationCase{"Trash", "rbTrash", false, false},
+                                           OperationCase{"Delete", "rbDelete", false, false},
+                                           OperationCase{"Crush", "rbCrush", false, false}),
+                         [](const ::testing::TestParamInfo<OperationCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
