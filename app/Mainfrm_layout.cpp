@@ -660,8 +660,7 @@ void TQuorCopyPasteWin::CreateComponents() {
     TrayIcon1->Icons = ImageList1;
     TrayIcon1->IconIndex = 0;
     TrayIcon1->RestoreOn = true;
-    TrayIcon1->PopupMenuOn = true;
-    TrayIcon1->SetHint("Tessel");
+    TrayIcon1->PopupMenuOn = true;  // no tool tip
 }
 
 void TQuorCopyPasteWin::WireEvents() {

@@ -233,6 +233,7 @@ TEST_F(LayoutWindowTest, ComponentsWithoutAWindowHaveTheirNamesAndSettings) {
     EXPECT_EQ(win->TrayIcon1->IconIndex, 0);
     EXPECT_TRUE(win->TrayIcon1->RestoreOn);
     EXPECT_TRUE(win->TrayIcon1->PopupMenuOn);
+    EXPECT_EQ("", win->TrayIcon1->Hint()) << "the icon has no tool tip";
 
     ASSERT_EQ(win->PopupMenu2->ItemCount(), 3);
     const char* names[] = {"Help1", "Exit1", "About1"};
