@@ -52,6 +52,22 @@ void DrawGlyphShape(HDC dc, const TBitmap& bmp, int w, int h, int x, int y, COLO
     DeleteObject(maskBmp);
 }
 
+// Places a picture of length `glyph` and a caption of length `text`, `gap` apart, along a face of length
+// `room`: centred together when `margin` is negative, else the picture `margin` from its own edge, the
+// near one when `glyphFirst`, the far one otherwise.
+void PlaceAlong(int room, int glyph, int text, int gap, int margin, bool glyphFirst, int& glyphAt, int& textAt) {
+    const int total = glyph + gap + text;
+    int start = margin < 0 ? (room - total) / 2 : margin;
+    if (glyphFirst) {
+        glyphAt = start;
+        textAt = start + glyph + gap;
+    } else {
+        if (margin >= 0) start = room - margin - total;
+        textAt = start;
+        glyphAt = start + text + gap;
+    }
+}
+
 }  // namespace
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {}
@@ -101,29 +117,11 @@ bool TBitBtn::CNDrawItem(DRAWITEMSTRUCT* dis) {
     int gx = 0, gy = 0, tx = 0, ty = 0;
     const bool across = Layout == blGlyphLeft || Layout == blGlyphRight;
     if (across) {
-        const int total = gw + gap + tw;
-        int start = Margin < 0 ? (cw - total) / 2 : Margin;
-        if (Layout == blGlyphLeft) {
-            gx = start;
-            tx = start + gw + gap;
-        } else {
-            if (Margin >= 0) start = cw - Margin - total;
-            tx = start;
-            gx = start + tw + gap;
-        }
+        PlaceAlong(cw, gw, tw, gap, Margin, Layout == blGlyphLeft, gx, tx);
         gy = (ch - gh) / 2;
         ty = (ch - th) / 2;
     } else {
-        const int total = gh + gap + th;
-        int start = Margin < 0 ? (ch - total) / 2 : Margin;
-        if (Layout == blGlyphTop) {
-            gy = start;
-            ty = start + gh + gap;
-        } else {
-            if (Margin >= 0) start = ch - Margin - total;
-            ty = start;
-            gy = start + th + gap;
-        }
+        PlaceAlong(ch, gh, th, gap, Margin, Layout == blGlyphTop, gy, ty);
         gx = (cw - gw) / 2;
         tx = (cw - tw) / 2;
     }
