@@ -69,6 +69,51 @@ double Median(std::vector<double> values)
     return values.size() % 2 != 0 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+double TimeIt(const std::function<bool()>& work)
+{
+    const double start = Seconds();
+    const bool ok = work();
+    const double elapsed = Seconds() - start;
+    return ok ? elapsed : -1;
+}
+
+ContenderTimes RunContenders(const std::vector<Contender>& contenders, int runs)
+{
+    ContenderTimes results;
+    results.times.resize(contenders.size());
+    results.verdicts.assign(contenders.size(), "-");
+    for (int round = 0; round < runs; ++round) {
+        for (size_t c = 0; c < contenders.size(); ++c) {
+            if (contenders[c].prepare) contenders[c].prepare();
+            results.times[c].push_back(contenders[c].run());
+            if (round == 0 && contenders[c].check) results.verdicts[c] = contenders[c].check();
+        }
+    }
+    return results;
+}
+
+std::vector<double> PrintContenderRows(const std::vector<Contender>& contenders, const ContenderTimes& results,
+                                       int nameWidth, const std::function<void(size_t c, double median)>& figures)
+{
+    std::vector<double> medians;
+    for (size_t c = 0; c < contenders.size(); ++c) {
+        const std::vector<double>& times = results.times[c];
+        const bool failed = std::any_of(times.begin(), times.end(), [](double t) { return t < 0; });
+        const double median = Median(times);
+        medians.push_back(failed ? -1 : median);
+        std::printf("  %-*s", nameWidth, contenders[c].name.c_str());
+        if (failed) {
+            std::printf(" FAILED\n");
+            continue;
+        }
+        figures(c, median);
+        std::printf("   runs:");
+        for (double t : times) std::printf(" %.3f", t);
+        std::printf("\n");
+    }
+    return medians;
+}
+
 int RunProgram(const std::string& commandLine)
 {
     std::string line = commandLine;

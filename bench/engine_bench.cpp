@@ -24,149 +24,21 @@
 
 namespace {
 
-const int64_t kBigSize = 1024LL * 1024 * 1024;
-const int kTopFolders = 20;
-const int kSubFolders = 10;
-const int kFilesPerFolder = 100;
-const DWORD kSmallSize = 4096;
-const DWORD kLoopChunk = 1024 * 1024;
-
-struct Data {
-    std::string root;  // Linux path
-    std::string Unix(const std::string& name) const { return root + "/" + name; }
-    std::string Win(const std::string& name) const { return WindowsPath(Unix(name)); }
-};
-
-void Fill(std::vector<char>& buffer, uint64_t& state)
-{
-    auto* words = reinterpret_cast<uint64_t*>(buffer.data());
-    for (size_t i = 0; i < buffer.size() / 8; ++i) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        words[i] = state;
-    }
-}
-
-bool WriteAll(const std::string& path, const std::vector<char>& bytes, int64_t total)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    for (int64_t done = 0; ok && done < total; done += static_cast<int64_t>(bytes.size())) {
-        DWORD written = 0;
-        ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    }
-    CloseHandle(file);
-    return ok;
-}
-
-bool MakeData(const Data& data, bool big, bool small)
-{
-    RunShell("rm -rf " + data.root + " && mkdir -p " + data.root + "/out");
-    uint64_t state = 0x9E3779B97F4A7C15ULL;
-    if (big) {
-        std::vector<char> chunk(1024 * 1024);
-        Fill(chunk, state);
-        HANDLE file = CreateFileA(data.Win("big.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return false;
-        for (int64_t done = 0; done < kBigSize; done += static_cast<int64_t>(chunk.size())) {
-            Fill(chunk, state);
-            DWORD written = 0;
-            if (!WriteFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr)) {
-                CloseHandle(file);
-                return false;
-            }
-        }
-        CloseHandle(file);
-    }
-    if (small) {
-        std::vector<char> piece(kSmallSize);
-        CreateDirectoryA(data.Win("tree").c_str(), nullptr);
-        for (int t = 0; t < kTopFolders; ++t) {
-            const std::string top = data.Win("tree") + "\\dir" + std::to_string(t);
-            CreateDirectoryA(top.c_str(), nullptr);
-            for (int s = 0; s < kSubFolders; ++s) {
-                const std::string sub = top + "\\sub" + std::to_string(s);
-                CreateDirectoryA(sub.c_str(), nullptr);
-                for (int f = 0; f < kFilesPerFolder; ++f) {
-                    Fill(piece, state);
-                    if (!WriteAll(sub + "\\file" + std::to_string(f) + ".dat", piece, kSmallSize)) return false;
-                }
-            }
-        }
-    }
-    RunShell("sync");
-    return true;
-}
+const uint32_t kLoopChunk = 1024 * 1024;
 
 // ---- Bare loops ----
 
-bool LoopCopyFile(const std::string& from, const std::string& to)
-{
-    static std::vector<char> buffer(kLoopChunk);
-    HANDLE in = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                            nullptr);
-    if (in == INVALID_HANDLE_VALUE) return false;
-    HANDLE out = CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE) {
-        CloseHandle(in);
-        return false;
-    }
-    bool ok = true;
-    for (;;) {
-        DWORD got = 0, written = 0;
-        if (!ReadFile(in, buffer.data(), kLoopChunk, &got, nullptr)) {
-            ok = false;
-            break;
-        }
-        if (got == 0) break;
-        if (!WriteFile(out, buffer.data(), got, &written, nullptr) || written != got) {
-            ok = false;
-            break;
-        }
-    }
-    CloseHandle(out);
-    CloseHandle(in);
-    return ok;
-}
-
-bool LoopCopyTree(const std::string& from, const std::string& to)
-{
-    if (!CreateDirectoryA(to.c_str(), nullptr)) return false;
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((from + "\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    do {
-        const std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
-        ok = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? LoopCopyTree(from + "\\" + name, to + "\\" + name)
-                                                                 : LoopCopyFile(from + "\\" + name, to + "\\" + name);
-    } while (ok && FindNextFileA(search, &entry));
-    FindClose(search);
-    return ok;
-}
+bool LoopCopyFile(const std::string& from, const std::string& to) { return LoopCopy(from, to, kLoopChunk, true); }
 
 bool LoopDeleteTree(const std::string& folder)
 {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    do {
-        const std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
+    const bool emptied = ForEachEntry(folder, [&](const std::string& name, bool isFolder) {
         const std::string full = folder + "\\" + name;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            ok = LoopDeleteTree(full);
-        } else {
-            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            ok = DeleteFileA(full.c_str()) != FALSE;
-        }
-    } while (ok && FindNextFileA(search, &entry));
-    FindClose(search);
-    return ok && RemoveDirectoryA(folder.c_str());
+        if (isFolder) return LoopDeleteTree(full);
+        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        return DeleteFileA(full.c_str()) != FALSE;
+    });
+    return emptied && RemoveDirectoryA(folder.c_str());
 }
 
 // ---- The engine on a window ----
@@ -232,105 +104,41 @@ private:
     std::vector<std::string> created_;
 };
 
-std::string SystemTool(const char* name)
-{
-    char windows[MAX_PATH];
-    GetWindowsDirectoryA(windows, MAX_PATH);
-    return std::string(windows) + "\\system32\\" + name;
-}
-
-double TimeIt(const std::function<bool()>& work)
-{
-    const double start = Seconds();
-    const bool ok = work();
-    const double elapsed = Seconds() - start;
-    return ok ? elapsed : -1;
-}
-
-struct Contender {
-    std::string name;
-    std::function<double()> run;        // one timed run; < 0 on failure
-    std::function<void()> prepare;      // untimed, before each run
-    std::function<std::string()> check; // untimed, after the first run: "same" or what differs
-};
-
 // Runs each contender `runs` times, round by round, and prints medians and ratios to the first.
 std::vector<double> Compare(const std::string& title, const std::vector<Contender>& contenders, int runs)
 {
-    std::vector<std::vector<double>> times(contenders.size());
-    std::vector<std::string> verdicts(contenders.size(), "-");
-    for (int round = 0; round < runs; ++round) {
-        for (size_t c = 0; c < contenders.size(); ++c) {
-            if (contenders[c].prepare) contenders[c].prepare();
-            times[c].push_back(contenders[c].run());
-            if (round == 0 && contenders[c].check) verdicts[c] = contenders[c].check();
-        }
-    }
+    const ContenderTimes results = RunContenders(contenders, runs);
     std::printf("\n%s (median of %d runs; ratio = time / engine time)\n", title.c_str(), runs);
-    std::vector<double> medians;
-    const double engine = Median(times[0]);
-    for (size_t c = 0; c < contenders.size(); ++c) {
-        bool failed = false;
-        for (double t : times[c]) failed = failed || t < 0;
-        const double median = Median(times[c]);
-        medians.push_back(failed ? -1 : median);
-        if (failed) {
-            std::printf("  %-34s FAILED\n", contenders[c].name.c_str());
-            continue;
-        }
-        std::printf("  %-34s %8.3f s   ratio %5.2f   result %s   runs:", contenders[c].name.c_str(), median,
-                    engine > 0 ? median / engine : 0.0, verdicts[c].c_str());
-        for (double t : times[c]) std::printf(" %.3f", t);
-        std::printf("\n");
-    }
+    const double engine = Median(results.times[0]);
+    const std::vector<double> medians = PrintContenderRows(contenders, results, 34, [&](size_t c, double median) {
+        std::printf(" %8.3f s   ratio %5.2f   result %s", median, engine > 0 ? median / engine : 0.0,
+                    results.verdicts[c].c_str());
+    });
     std::fflush(stdout);
     return medians;
 }
 
 int EngineBenchmark(const BenchOptions& options)
 {
-    Data data;
-    data.root = options.Get("dir", "/tmp/quorcopy-engine-" + std::to_string(GetCurrentProcessId()));
-    const int runs = options.GetInt("runs", 3);
-    const std::string parts = options.Get("parts", "big,small");
-    const bool big = parts.find("big") != std::string::npos, small = parts.find("small") != std::string::npos;
-    if (runs < 1 || (!big && !small)) {
-        std::fprintf(stderr, "nothing to run: --runs must be 1 or more and --parts name big and/or small\n");
-        return 1;
-    }
-    std::printf("data in %s: %s%s\n", data.root.c_str(), big ? "one file of 1 GiB; " : "",
-                small ? "20,000 files of 4 KiB in 200 folders" : "");
-    std::fflush(stdout);
-    const double made = Seconds();
-    if (!MakeData(data, big, small)) {
-        std::fprintf(stderr, "cannot write the data set in %s\n", data.root.c_str());
-        RunShell("rm -rf " + data.root);
-        return 1;
-    }
-    std::printf("data written in %.1f s\n", Seconds() - made);
+    BenchSetup setup;
+    if (!PrepareData(options, "/tmp/quorcopy-engine-" + std::to_string(GetCurrentProcessId()), setup)) return 1;
+    const BenchData& data = setup.data;
+    const int runs = setup.runs;
 
     EngineWindow engine;
     double searchSeconds = 0;
     const std::string out = data.Unix("out/copy");
     const auto fresh = [&] { RunShell("rm -rf " + out + " && sync"); };
     const auto freshFolder = [&] { RunShell("rm -rf " + out + " && mkdir -p " + out + " && sync"); };
-    const std::string verdictFile = data.Unix("verdict.txt");
     const auto same = [&](const std::string& a, const std::string& b, bool tree) {
-        RunShell((tree ? "diff -r -q " : "cmp -s ") + a + " " + b + " > /dev/null 2>&1 && echo same > " + verdictFile +
-                 " || echo DIFFERENT > " + verdictFile);
-        std::string v = ReadText(WindowsPath(verdictFile));
-        if (!v.empty() && v.back() == '\n') v.pop_back();
-        return v;
+        return SameContent(a, b, tree, data.root);
     };
     const auto gone = [&](const std::string& path) {
-        RunShell("test -e " + path + " && echo LEFT > " + verdictFile + " || echo gone > " + verdictFile);
-        std::string v = ReadText(WindowsPath(verdictFile));
-        if (!v.empty() && v.back() == '\n') v.pop_back();
-        return v;
+        return ShellVerdict("test -e " + path, "LEFT", "gone", data.root);
     };
 
     std::vector<double> smallCopy, smallDelete, bigCopy;
-    if (small) {
+    if (setup.small) {
         const std::string tree = data.Unix("tree");
         smallCopy = Compare(
             "Copy of 20,000 files of 4 KiB in 200 folders",
@@ -339,8 +147,8 @@ int EngineBenchmark(const BenchOptions& options)
                  [&] { return engine.Run(0, data.Win("tree"), WindowsPath(out), &searchSeconds); }, freshFolder,
                  [&] { return same(tree, out + "/tree", true); }},
                 {"bare read/write loop, 1 MiB",
-                 [&] { return TimeIt([&] { return LoopCopyTree(data.Win("tree"), WindowsPath(out)); }); }, fresh,
-                 [&] { return same(tree, out, true); }},
+                 [&] { return TimeIt([&] { return CopyTree(data.Win("tree"), WindowsPath(out), LoopCopyFile); }); },
+                 fresh, [&] { return same(tree, out, true); }},
                 {"xcopy.exe /E /I (with its start)",
                  [&] {
                      const std::string line = "\"" + SystemTool("xcopy.exe") + "\" /E /I /Q /Y " + data.Win("tree") + " " +
@@ -376,7 +184,7 @@ int EngineBenchmark(const BenchOptions& options)
             },
             runs);
     }
-    if (big) {
+    if (setup.big) {
         const std::string file = data.Unix("big.bin");
         bigCopy = Compare(
             "Copy of one file of 1 GiB",
@@ -418,7 +226,7 @@ int EngineBenchmark(const BenchOptions& options)
     if (bigCopy.size() == 4 && bigCopy[0] > 0 && bigCopy[1] > 0)
         std::printf("  1 GiB Copy: %.2f times the bare loop's time\n", bigCopy[0] / bigCopy[1]);
     std::fflush(stdout);
-    if (!options.Has("keep")) RunShell("rm -rf " + data.root);
+    FinishData(setup);
     return 0;
 }
 
@@ -434,11 +242,11 @@ double PerCall(int count, const std::function<void(int)>& work)
 int EngineCostsBenchmark(const BenchOptions& options)
 {
     const int count = options.GetInt("count", 2000);
-    Data data;
+    BenchData data;
     data.root = options.Get("dir", "/tmp/quorcopy-engine-costs-" + std::to_string(GetCurrentProcessId()));
     RunShell("rm -rf " + data.root + " && mkdir -p " + data.root + "/src " + data.root + "/out");
-    std::vector<char> piece(kSmallSize, 'x');
-    for (int i = 0; i < count; ++i) WriteAll(data.Win("src") + "\f" + std::to_string(i) + ".dat", piece, kSmallSize);
+    std::vector<char> piece(kTreeFileSize, 'x');
+    for (int i = 0; i < count; ++i) WriteAll(data.Win("src") + "\\f" + std::to_string(i) + ".dat", piece, kTreeFileSize);
     EngineWindow engine;
     TQuorCopyPasteWin* w = QuorCopyPasteWin;
     w->rbCopy->SetChecked(true);
@@ -502,7 +310,7 @@ int EngineCostsBenchmark(const BenchOptions& options)
         }));
     row("ProcessOneFile copy of 4 KiB", PerCall(count, [&](int i) {
             w->ProcessOneFile(data.Win("src") + "\\f" + std::to_string(i) + ".dat",
-                              data.Win("out") + "\\p" + std::to_string(i), kSmallSize, 0);
+                              data.Win("out") + "\\p" + std::to_string(i), kTreeFileSize, 0);
         }));
     row("bare attribute-and-delete", PerCall(count, [&](int i) {
             const std::string path = data.Win("out") + "\\l" + std::to_string(i);
@@ -510,20 +318,24 @@ int EngineCostsBenchmark(const BenchOptions& options)
             DeleteFileA(path.c_str());
         }));
     row("ProcessOneFile delete", PerCall(count, [&](int i) {
-            w->ProcessOneFile(data.Win("out") + "\\p" + std::to_string(i), "", kSmallSize, 3);
+            w->ProcessOneFile(data.Win("out") + "\\p" + std::to_string(i), "", kTreeFileSize, 3);
         }));
     // The whole walk over one folder of files, against a bare loop over the same folder.
     const std::string flat = data.Win("out") + "\\flat";
     const auto fillFlat = [&] {
         CreateDirectoryA(flat.c_str(), nullptr);
-        for (int i = 0; i < count; ++i) WriteAll(flat + "\\d" + std::to_string(i) + ".dat", piece, kSmallSize);
+        for (int i = 0; i < count; ++i) WriteAll(flat + "\\d" + std::to_string(i) + ".dat", piece, kTreeFileSize);
         RunShell("sync");
     };
-    fillFlat();
-    double start = Seconds();
-    LoopDeleteTree(flat);
-    row("bare delete loop over a folder, per file", (Seconds() - start) * 1e6 / count);
-    fillFlat();
+    // Each on a freshly filled folder, after what `prepare` sets up untimed.
+    const auto perFile = [&](const char* what, const std::function<void()>& work,
+                             const std::function<void()>& prepare) {
+        fillFlat();
+        if (prepare) prepare();
+        const double start = Seconds();
+        work();
+        row(what, (Seconds() - start) * 1e6 / count);
+    };
     const auto listingLoop = [&](bool finalPath, bool progress) {
         FolderListing listing(flat);
         FolderEntry entry;
@@ -536,26 +348,17 @@ int EngineCostsBenchmark(const BenchOptions& options)
             if (progress) w->FileProgressLabel->SetCaption("Deleting " + full);
         }
     };
-    start = Seconds();
-    listingLoop(false, false);
-    row("the same over FolderListing, per file", (Seconds() - start) * 1e6 / count);
-    fillFlat();
-    start = Seconds();
-    listingLoop(true, false);
-    row("  with FinalPathOf, per file", (Seconds() - start) * 1e6 / count);
-    fillFlat();
-    start = Seconds();
-    listingLoop(true, true);
-    row("  and a label text, per file", (Seconds() - start) * 1e6 / count);
-    fillFlat();
-    w->rbDelete->SetChecked(true);
-    while (w->sourceList->ItemCount() > 0) w->sourceList->DeleteItem(0);
-    w->AddSource(flat);
-    w->SearchTimerTimer(w->SearchTimer);
-    w->FDoneFiles = 0;
-    start = Seconds();
-    w->RunOperation(3);
-    row("RunOperation (Delete), per file", (Seconds() - start) * 1e6 / count);
+    perFile("bare delete loop over a folder, per file", [&] { LoopDeleteTree(flat); }, nullptr);
+    perFile("the same over FolderListing, per file", [&] { listingLoop(false, false); }, nullptr);
+    perFile("  with FinalPathOf, per file", [&] { listingLoop(true, false); }, nullptr);
+    perFile("  and a label text, per file", [&] { listingLoop(true, true); }, nullptr);
+    perFile("RunOperation (Delete), per file", [&] { w->RunOperation(3); }, [&] {
+        w->rbDelete->SetChecked(true);
+        while (w->sourceList->ItemCount() > 0) w->sourceList->DeleteItem(0);
+        w->AddSource(flat);
+        w->SearchTimerTimer(w->SearchTimer);
+        w->FDoneFiles = 0;
+    });
     if (w->FDoneFiles < count) std::printf("  (only %lld files were deleted)\n", static_cast<long long>(w->FDoneFiles));
     std::fflush(stdout);
     if (!options.Has("keep")) RunShell("rm -rf " + data.root);

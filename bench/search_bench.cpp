@@ -19,11 +19,6 @@
 
 namespace {
 
-const int kTopFolders = 20;
-const int kSubFolders = 10;  // in each top folder: 200 folders of files
-const int kFilesPerFolder = 100;
-const int kFiles = kTopFolders * kSubFolders * kFilesPerFolder;
-
 // The tree in `root`, made on the host's side (much faster than through Wine): each folder of files
 // holds half .dat and half .txt files of 4 KiB (sparse). The files keep the times at which they were
 // made, a few seconds apart, as a tree just copied has them.
@@ -31,10 +26,10 @@ bool MakeTree(const std::string& root)
 {
     const std::string script =
         "rm -rf " + root + " && mkdir -p " + root + " && cd " + root + " && for t in $(seq 0 " +
-        std::to_string(kTopFolders - 1) + "); do for s in $(seq 0 " + std::to_string(kSubFolders - 1) +
+        std::to_string(kTreeTopFolders - 1) + "); do for s in $(seq 0 " + std::to_string(kTreeSubFolders - 1) +
         "); do d=dir$t/sub$s; mkdir -p $d; (cd $d && truncate -s 4096 $(seq -f file%g.dat 0 " +
-        std::to_string(kFilesPerFolder / 2 - 1) + ") $(seq -f file%g.txt " + std::to_string(kFilesPerFolder / 2) + " " +
-        std::to_string(kFilesPerFolder - 1) + ")); done; done";
+        std::to_string(kTreeFilesPerFolder / 2 - 1) + ") $(seq -f file%g.txt " +
+        std::to_string(kTreeFilesPerFolder / 2) + " " + std::to_string(kTreeFilesPerFolder - 1) + ")); done; done";
     RunShell(script);
     RunShell("sync");
     return GetFileAttributesA((WindowsPath(root) + "\\dir0\\sub0\\file0.dat").c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -119,35 +114,16 @@ double TimeSearch(TQuorCopyPasteWin* window, int64_t expectedFiles)
     return elapsed;
 }
 
-struct Contender {
-    std::string name;
-    std::function<double()> run;
-};
-
 // Runs every contender `runs` times, round by round, prints medians and ratios to the first, and
 // checks the goals (contenders: 0 ours, 1 its walk alone, 2 the bare loop, 3 dir /s, 4 find).
 void Compare(const std::string& title, const std::vector<Contender>& contenders, int runs)
 {
-    std::vector<std::vector<double>> times(contenders.size());
-    for (int round = 0; round < runs; ++round)
-        for (size_t c = 0; c < contenders.size(); ++c) times[c].push_back(contenders[c].run());
-
+    const ContenderTimes results = RunContenders(contenders, runs);
     std::printf("\n%s (median of %d runs; ratio = time / our time)\n", title.c_str(), runs);
-    const double ours = Median(times[0]);
-    std::vector<double> medians;
-    for (size_t c = 0; c < contenders.size(); ++c) {
-        bool failed = false;
-        for (double t : times[c]) failed = failed || t < 0;
-        const double median = Median(times[c]);
-        medians.push_back(failed ? -1 : median);
-        if (failed) {
-            std::printf("  %-36s FAILED\n", contenders[c].name.c_str());
-            continue;
-        }
-        std::printf("  %-36s %7.3f s   ratio %6.2f   runs:", contenders[c].name.c_str(), median, median / ours);
-        for (double t : times[c]) std::printf(" %.3f", t);
-        std::printf("\n");
-    }
+    const double ours = Median(results.times[0]);
+    const std::vector<double> medians = PrintContenderRows(contenders, results, 36, [&](size_t, double median) {
+        std::printf(" %7.3f s   ratio %6.2f", median, median / ours);
+    });
     if (medians[0] > 0 && medians[2] > 0)
         std::printf("  goal: %.2f times the bare loop's time (1.50 or less)\n", medians[0] / medians[2]);
     if (medians[0] > 0 && medians[3] > 0)
@@ -165,7 +141,8 @@ int SearchBenchmark(const BenchOptions& options)
         std::fprintf(stderr, "--runs must be 1 or more\n");
         return 1;
     }
-    std::printf("tree in %s/tree: %d files of 4 KiB in %d folders\n", root.c_str(), kFiles, kTopFolders * kSubFolders);
+    std::printf("tree in %s/tree: %d files of 4 KiB in %d folders\n", root.c_str(), kTreeFiles,
+                kTreeTopFolders * kTreeSubFolders);
     std::fflush(stdout);
     const double made = Seconds();
     if (!MakeTree(root + "/tree")) {
@@ -182,47 +159,42 @@ int SearchBenchmark(const BenchOptions& options)
     // One pass over the tree first, so that every contender meets a warm cache.
     Totals warm;
     BareLoop(tree, warm);
-    if (warm.files != kFiles) {
-        std::fprintf(stderr, "the tree holds %lld files, not %d\n", static_cast<long long>(warm.files), kFiles);
+    if (warm.files != kTreeFiles) {
+        std::fprintf(stderr, "the tree holds %lld files, not %d\n", static_cast<long long>(warm.files), kTreeFiles);
         return 1;
     }
 
     const std::vector<Contender> contenders = {
-        {"ours (the window's search)", [&] { return TimeSearch(window, kFiles); }},
+        {"ours (the window's search)", [&] { return TimeSearch(window, kTreeFiles); }},
         {"ours, the walk alone (ScanSources)",
          [&] {
              window->ResetScanState();
              window->FStopSearch = false;
-             const double start = Seconds();
-             window->ScanSources();
-             const double elapsed = Seconds() - start;
-             return window->FFoundFiles == kFiles ? elapsed : -1;
+             return TimeIt([&] {
+                 window->ScanSources();
+                 return window->FFoundFiles == kTreeFiles;
+             });
          }},
         {"FindFirstFileA, bare loop",
          [&] {
              Totals totals;
-             const double start = Seconds();
-             BareLoop(tree, totals);
-             const double elapsed = Seconds() - start;
-             return totals.files == kFiles ? elapsed : -1;
+             return TimeIt([&] {
+                 BareLoop(tree, totals);
+                 return totals.files == kTreeFiles;
+             });
          }},
         {"cmd /c dir /s (with its start)",
-         [&] {
-             const double start = Seconds();
-             const int code = RunProgram("cmd.exe /c dir /s \"" + tree + "\" > nul");
-             const double elapsed = Seconds() - start;
-             return code == 0 ? elapsed : -1;
-         }},
+         [&] { return TimeIt([&] { return RunProgram("cmd.exe /c dir /s \"" + tree + "\" > nul") == 0; }); }},
         {"find -printf (native)",
          [&] { return TimeShell("find " + root + "/tree -printf '%s %T@ %f\\n' > /dev/null", root); }},
     };
 
-    TimeSearch(window, kFiles);
-    Compare("search of " + std::to_string(kFiles) + " files, times as made (" +
+    TimeSearch(window, kTreeFiles);
+    Compare("search of " + std::to_string(kTreeFiles) + " files, times as made (" +
                 std::to_string(window->cbTL1->ItemCount()) + " time entries)",
             contenders, runs);
     SpreadTimes(root + "/tree");
-    TimeSearch(window, kFiles);
+    TimeSearch(window, kTreeFiles);
     Compare("the same files, each folder's at a time of its own (" + std::to_string(window->cbTL1->ItemCount()) +
                 " time entries)",
             contenders, runs);
@@ -231,18 +203,18 @@ int SearchBenchmark(const BenchOptions& options)
     // listed twice (twice the files, the same list entries).
     const SIZE_T base = PrivateBytes();
     const SIZE_T peakBefore = PeakPrivateBytes();
-    TimeSearch(window, kFiles);
+    TimeSearch(window, kTreeFiles);
     const SIZE_T after1 = PrivateBytes();
     const SIZE_T peak1 = PeakPrivateBytes();
     window->sourceList->AddItem(tree + "\\.");  // the same tree under a second name: walked again
-    TimeSearch(window, 2 * kFiles);
+    TimeSearch(window, 2 * kTreeFiles);
     const SIZE_T after2 = PrivateBytes();
     const SIZE_T peak2 = PeakPrivateBytes();
     const auto kib = [](SIZE_T a, SIZE_T b) { return a > b ? static_cast<long long>((a - b) / 1024) : 0LL; };
     std::printf("\nmemory (private bytes, KiB more than before the first of these searches)\n");
     const SIZE_T peakBase = peakBefore > base ? peakBefore : base;
-    std::printf("  %6d files: kept %lld, peak %lld\n", kFiles, kib(after1, base), kib(peak1, peakBase));
-    std::printf("  %6d files: kept %lld, peak %lld\n", 2 * kFiles, kib(after2, base), kib(peak2, peakBase));
+    std::printf("  %6d files: kept %lld, peak %lld\n", kTreeFiles, kib(after1, base), kib(peak1, peakBase));
+    std::printf("  %6d files: kept %lld, peak %lld\n", 2 * kTreeFiles, kib(after2, base), kib(peak2, peakBase));
     std::printf("  list entries: %d extensions, %d times\n", window->ExtList->ItemCount(), window->cbTL1->ItemCount());
     std::fflush(stdout);
 

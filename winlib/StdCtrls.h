@@ -1,9 +1,13 @@
 // Standard controls: label, button, edit, memo, combo box, check box, radio button, list box, check list.
+// Their code: StdCtrls.cpp the label and the buttons (push button, check box, radio button),
+// StdCtrls_edits.cpp the edit and the memo, StdCtrls_lists.cpp the items the list box and the combo box
+// share (TItemsControl), the list box and the check list, StdCtrls_combo.cpp the combo box.
 #pragma once
 
 #include "Controls.h"
 #include "Forms.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +43,6 @@ protected:
     void Paint(HDC dc) override;
     bool EraseBackground(HDC dc) override;
     void FontChanged() override;
-    void EnabledChanged() override;
     void Resize() override;
 
 private:
@@ -84,7 +87,6 @@ public:
     explicit TEdit(TComponent* AOwner);
     // Setting the text from code runs OnChange when the text changes, and not otherwise.
     void SetCaption(const std::string& v) override;
-    std::string Caption() const override;
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v);
     int MaxLength() const { return maxLength_; }
@@ -101,7 +103,6 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void InitWnd() override;
     bool CNCommand(WORD code) override;
-    HBRUSH CNCtlColor(HDC dc) override;
 
 private:
     bool readOnly_ = false;
@@ -139,7 +140,6 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void InitWnd() override;
     bool CNCommand(WORD code) override;
-    HBRUSH CNCtlColor(HDC dc) override;
 
 private:
     void EndOfText(int& length, int& lastLineLength) const;
@@ -150,33 +150,71 @@ private:
     mutable std::string pendingAppend_;  // added, not yet in the window
 };
 
-enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+// The window messages by which a list box or a combo box keeps its items.
+struct TItemMessages {
+    UINT Count, TextLength, Text, Add, Insert, Delete, Reset, FindExact;
+};
 
-using TDrawItemEvent =
-    std::function<void(TObject* Control, int Index, const TRect& Rect, UINT State, HDC Dc)>;
-
-class TComboBox : public TWinControl {
+// What the list box and the combo box share: a list of text items, the window's own while there is a
+// window, and kept by the control while there is none (where a sorted window would put them).
+class TItemsControl : public TWinControl {
 public:
-    explicit TComboBox(TComponent* AOwner);
-    ~TComboBox() override;
-    TComboBoxStyle Style() const { return style_; }
-    void SetStyle(TComboBoxStyle v);
     bool Sorted() const { return sorted_; }
-    void SetSorted(bool v);
-    int ItemHeight = 13;
-    int DropDownCount = 8;
 
-    // Items.
     int ItemCount() const;
     std::string Item(int index) const;
     int AddItem(const std::string& s);  // returns the index (sorted place when Sorted)
     void InsertItem(int index, const std::string& s);
     void DeleteItem(int index);
-    void ClearItems();  // the text of an editable combo box stays
+    virtual void ClearItems();
     // The first item whose whole text equals s, letter case ignored (the system's exact-string
     // search); -1 when there is none.
     int IndexOfItem(const std::string& s) const;
     std::vector<std::string> Items() const;
+
+protected:
+    TItemsControl(TComponent* AOwner, const TItemMessages& messages);
+
+    // Before the window goes: its items become the kept ones (with no values and no selection).
+    void KeepWindowItems();
+    // Once the new window has them: the kept items are no more.
+    void ForgetKeptItems();
+    // Sorts the kept items, each with its value and selection; the focus stays with its item.
+    void SortKeptItems();
+    // The first kept item of the text s (as IndexOfItem), or -1.
+    int FindKeptItem(const std::string& s) const;
+    // Makes the window anew in its place among its siblings (the items pass through the kept ones); `restore`,
+    // when given, runs on the new window before it takes the focus back (when it was `focused`).
+    void RecreateWindow(bool focused, const std::function<void()>& restore);
+
+    bool sorted_ = false;
+    // While there is no window: the items, beside them each one's value and selection, and the focus.
+    std::vector<std::string> pending_;
+    std::vector<LPARAM> pendingData_;
+    std::vector<char> pendingSel_;
+    int pendingIndex_ = -1;
+
+private:
+    int PendingInsert(int index, const std::string& s);
+    const TItemMessages messages_;
+};
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+using TDrawItemEvent =
+    std::function<void(TObject* Control, int Index, const TRect& Rect, UINT State, HDC Dc)>;
+
+class TComboBox : public TItemsControl {
+public:
+    explicit TComboBox(TComponent* AOwner);
+    ~TComboBox() override;
+    TComboBoxStyle Style() const { return style_; }
+    void SetStyle(TComboBoxStyle v);
+    void SetSorted(bool v);
+    int ItemHeight = 13;
+    int DropDownCount = 8;
+
+    void ClearItems() override;  // the text of an editable combo box stays
     void SetItems(const std::vector<std::string>& items);
 
     int ItemIndex() const;
@@ -206,7 +244,6 @@ protected:
     bool CNCommand(WORD code) override;
     bool CNDrawItem(DRAWITEMSTRUCT* dis) override;
     bool CNMeasureItem(MEASUREITEMSTRUCT* mis) override;
-    HBRUSH CNCtlColor(HDC dc) override;
     void Dispatch(TMessage& Message) override;
 
 private:
@@ -221,9 +258,6 @@ private:
     LRESULT EditMessage(UINT msg, WPARAM wp, LPARAM lp);
 
     TComboBoxStyle style_ = csDropDown;
-    bool sorted_ = false;
-    std::vector<std::string> pending_;  // items while there is no window
-    int pendingIndex_ = -1;
     std::string lastText_;
     bool settingText_ = false;
     bool applyingDropDown_ = false;
@@ -248,7 +282,6 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void InitWnd() override;
     bool CNCommand(WORD code) override;
-    HBRUSH CNCtlColor(HDC dc) override;
 
 private:
     TCheckBoxState state_ = cbUnchecked;
@@ -265,19 +298,17 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void InitWnd() override;
     bool CNCommand(WORD code) override;
-    HBRUSH CNCtlColor(HDC dc) override;
 
 private:
     bool checked_ = false;
 };
 
-class TListBox : public TWinControl {
+class TListBox : public TItemsControl {
 public:
     explicit TListBox(TComponent* AOwner);
     bool MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(bool v);
     bool ExtendedSelect = true;
-    bool Sorted() const { return sorted_; }
     void SetSorted(bool v);
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int v);
@@ -285,17 +316,7 @@ public:
     void SetColumns(int v);
     bool BorderNone = false;
 
-    int ItemCount() const;
-    std::string Item(int index) const;
     void SetItem(int index, const std::string& s);
-    int AddItem(const std::string& s);
-    void InsertItem(int index, const std::string& s);
-    void DeleteItem(int index);
-    void ClearItems();
-    // The first item whose whole text equals s, letter case ignored (the system's exact-string
-    // search); -1 when there is none.
-    int IndexOfItem(const std::string& s) const;
-    std::vector<std::string> Items() const;
 
     // The focused entry (-1 when none). With multiple selection it is the caret, which need not be
     // selected; setting it moves the caret only.
@@ -314,7 +335,6 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void InitWnd() override;
     bool CNCommand(WORD code) override;
-    HBRUSH CNCtlColor(HDC dc) override;
     void Resize() override;
     void FontChanged() override;
 
@@ -324,18 +344,10 @@ protected:
     void InvalidateItem(int index);
 
     bool multiSelect_ = false;
-    bool sorted_ = false;
     int itemHeight_ = 13;
     int columns_ = 0;
-    std::vector<std::string> pending_;
-    // Beside pending_, while there is no window: each item's value and selection, and the focus.
-    std::vector<LPARAM> pendingData_;
-    std::vector<char> pendingSel_;
-    int pendingIndex_ = -1;
 
 private:
-    int PendingInsert(int index, const std::string& s);
-    void PendingErase(int index);
     void SaveItems();
     void Recreate();
     void UpdateColumnWidth();
