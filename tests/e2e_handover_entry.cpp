@@ -1,16 +1,17 @@
 // End-to-end: an error that leaves the main window's construction is shown in the standard
 // exception box, titled "Vandle", and the program then ends with 0.
 #include "E2eSupport.h"
+#include "TestWindows.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace e2e;
+using namespace test_support;
 
 struct BoxSearch {
     DWORD processId;
@@ -19,11 +20,9 @@ struct BoxSearch {
 
 BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
     auto& s = *reinterpret_cast<BoxSearch*>(data);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == s.processId && std::string(name) == "#32770" && IsWindowVisible(window)) {
+    if (owner == s.processId && ClassOf(window) == "#32770" && IsWindowVisible(window)) {
         s.found = window;
         return FALSE;
     }
@@ -35,12 +34,6 @@ HWND FindDialogOf(DWORD processId) {
     BoxSearch search{processId, nullptr};
     EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
-}
-
-std::string TextOf(HWND window) {
-    char text[1024] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
 }
 
 BOOL CALLBACK AppendText(HWND child, LPARAM data) {
@@ -61,7 +54,7 @@ TEST(EntryErrors, UnreadableHistoryFileIsShownAndTheProgramEnds) {
     const std::string exe = folder.CopyIn(QuorCopyExe());
     ASSERT_FALSE(exe.empty()) << "cannot copy quorcopy.exe into " << folder.Path();
     const std::string history = folder.Path() + "\\NameFilter.dat";
-    { std::ofstream(history, std::ios::binary) << "*.txt\r\n"; }
+    ASSERT_TRUE(WriteBytes(history, "*.txt\r\n"));
     // Held open without sharing, the file exists but cannot be opened by the program.
     HANDLE lock = CreateFileA(history.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, lock);

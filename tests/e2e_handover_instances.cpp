@@ -11,22 +11,10 @@
 namespace {
 
 using namespace e2e;
+using namespace test_support;
 
-class HandOver : public ::testing::Test {
+class HandOver : public NoInstanceAround {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(TopLevelWindows(kMainWindowClass).empty())
-            << "a window of class " << kMainWindowClass << " exists already: a first start would hand over to it";
-    }
-
-    void TearDown() override {
-        for (HWND window : TopLevelWindows(kMainWindowClass)) {
-            DWORD processId = 0;
-            GetWindowThreadProcessId(window, &processId);
-            Process::Open(processId).Terminate();
-        }
-    }
-
     // Starts the first instance and waits until its window exists and its message loop waits.
     HWND StartFirst(const std::string& arguments) {
         std::string error;

@@ -8,30 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 namespace {
 
 using namespace e2e;
+using namespace test_support;
 
 constexpr DWORD kRunTimeoutMs = 60000;
-
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool Write(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    return static_cast<bool>(out);
-}
 
 // The text of a window of another process, asked for in UTF-16 and turned into the code page.
 std::string WindowText(HWND window) {
@@ -66,21 +51,8 @@ struct OperationCase {
 
 void PrintTo(const OperationCase& c, std::ostream* out) { *out << c.name; }
 
-class OperationRun : public ::testing::TestWithParam<OperationCase> {
+class OperationRun : public NoInstanceAround, public ::testing::WithParamInterface<OperationCase> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(TopLevelWindows(kMainWindowClass).empty())
-            << "a window of class " << kMainWindowClass << " exists already: a new start would hand over to it";
-    }
-
-    void TearDown() override {
-        for (HWND window : TopLevelWindows(kMainWindowClass)) {
-            DWORD processId = 0;
-            GetWindowThreadProcessId(window, &processId);
-            Process::Open(processId).Terminate();
-        }
-    }
-
     static HWND Part(HWND window, const char* name) {
         HWND part = FindWindowByComponentName(window, name);
         EXPECT_NE(nullptr, part) << "no window named " << name;
@@ -101,9 +73,9 @@ TEST_P(OperationRun, TakesTheSourceTreeFromStartToReport) {
     ASSERT_TRUE(CreateDirectoryA(src.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA((src + "\\sub").c_str(), nullptr));
     const std::string unique = std::string("e2e-") + op.name + "-" + std::to_string(GetCurrentProcessId()) + ".txt";
-    ASSERT_TRUE(Write(src + "\\" + unique, "alpha"));
-    ASSERT_TRUE(Write(src + "\\sub\\b.dat", std::string(100000, 'b')));
-    ASSERT_TRUE(Write(work.Path() + "\\beside.txt", "beside"));
+    ASSERT_TRUE(WriteBytes(src + "\\" + unique, "alpha"));
+    ASSERT_TRUE(WriteBytes(src + "\\sub\\b.dat", std::string(100000, 'b')));
+    ASSERT_TRUE(WriteBytes(work.Path() + "\\beside.txt", "beside"));
 
     std::string error;
     Process program = Process::Start(exe, "\"" + src + "\"", error);
@@ -152,22 +124,22 @@ TEST_P(OperationRun, TakesTheSourceTreeFromStartToReport) {
     EXPECT_NE(std::string::npos, text.find("\r\n**Report**\r\nAll Files: 2\r\nCopied Files: 2\r\nErrors: 0\r\n")) << text;
     EXPECT_NE(std::string::npos, text.find("Copied Size: " + std::string(op.copies ? "100005" : "0") + "B")) << text;
     if (op.copies) {
-        EXPECT_EQ("alpha", Read(out + "\\tree\\" + unique));
-        EXPECT_TRUE(Read(out + "\\tree\\sub\\b.dat") == std::string(100000, 'b'));
+        EXPECT_EQ("alpha", ReadBytes(out + "\\tree\\" + unique));
+        EXPECT_TRUE(ReadBytes(out + "\\tree\\sub\\b.dat") == std::string(100000, 'b'));
     } else {
         EXPECT_FALSE(Exists(out));
     }
     if (op.keepsSources) {
-        EXPECT_EQ("alpha", Read(src + "\\" + unique));
-        EXPECT_TRUE(Read(src + "\\sub\\b.dat") == std::string(100000, 'b'));
+        EXPECT_EQ("alpha", ReadBytes(src + "\\" + unique));
+        EXPECT_TRUE(ReadBytes(src + "\\sub\\b.dat") == std::string(100000, 'b'));
     } else {
         EXPECT_FALSE(Exists(src)) << "the emptied source folder goes too";
     }
-    EXPECT_EQ("beside", Read(work.Path() + "\\beside.txt")) << "what lies beside the source is untouched";
+    EXPECT_EQ("beside", ReadBytes(work.Path() + "\\beside.txt")) << "what lies beside the source is untouched";
 
     const std::string trash = TrashFiles();
     if (std::string(op.button) == "rbTrash" && !trash.empty()) {
-        EXPECT_EQ("alpha", Read(trash + "\\" + unique)) << "the file lies in the host's trash";
+        EXPECT_EQ("alpha", ReadBytes(trash + "\\" + unique)) << "the file lies in the host's trash";
     }
 }
 

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace e2e;
+using namespace test_support;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -21,23 +22,8 @@ std::string Lower(std::string text) {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of("\\/:") + 1); }
 
-// Every test starts on a desktop where no instance of the main program runs (a start would hand
-// over to it and end) and leaves none behind.
-class ProgramStart : public ::testing::Test {
+class ProgramStart : public NoInstanceAround {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(TopLevelWindows(kMainWindowClass).empty())
-            << "a window of class " << kMainWindowClass << " exists already: a new start would hand over to it";
-    }
-
-    void TearDown() override {
-        for (HWND window : TopLevelWindows(kMainWindowClass)) {
-            DWORD processId = 0;
-            GetWindowThreadProcessId(window, &processId);
-            Process::Open(processId).Terminate();
-        }
-    }
-
     // Closes the main window of a running instance and expects the program to end with code 0.
     static void CloseAndExpectCleanEnd(HWND window, const Process& program) {
         ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));

@@ -2,6 +2,7 @@
 // fails.
 #include "Copyroutine.h"
 #include "SysUtils.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,48 +15,7 @@
 
 namespace {
 
-// A fresh folder under the temporary folder, removed with all it holds at the end of the test.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char base[MAX_PATH];
-        GetTempPathA(MAX_PATH, base);
-        static unsigned counter = 0;
-        path_ = std::string(base) + "logic_copy_" + std::to_string(GetCurrentProcessId()) + "_" +
-                std::to_string(++counter);
-        EXPECT_TRUE(CreateDirectoryA(path_.c_str(), nullptr)) << path_;
-    }
-    ~TempFolder() { RemoveTree(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
-    const std::string& Path() const { return path_; }
-
-    static void RemoveTree(const std::string& folder)
-    {
-        WIN32_FIND_DATAA entry;
-        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string name = entry.cFileName;
-                if (name == "." || name == "..") continue;
-                const std::string full = folder + "\\" + name;
-                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveTree(full);
-                else
-                    DeleteFileA(full.c_str());
-            } while (FindNextFileA(search, &entry));
-            FindClose(search);
-        }
-        RemoveDirectoryA(folder.c_str());
-    }
-
-private:
-    std::string path_;
-};
+using namespace test_support;
 
 const int64_t MiB = 1024 * 1024;
 const int64_t kChunk = kCopyChunkSize;
@@ -73,49 +33,12 @@ std::string Pattern(int64_t size, uint32_t seed = 1)
     return bytes;
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path << " error " << GetLastError();
-    DWORD written = 0;
-    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    EXPECT_EQ(written, bytes.size());
-    CloseHandle(file);
-}
-
-void AppendBytes(const std::string& path, const std::string& bytes)
-{
-    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    CloseHandle(file);
-}
-
-// The whole file, or "<missing>" when it cannot be opened.
-std::string ReadBytes(const std::string& path)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    LARGE_INTEGER size;
-    GetFileSizeEx(file, &size);
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    DWORD got = 0;
-    if (!bytes.empty()) ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-    CloseHandle(file);
-    bytes.resize(got);
-    return bytes;
-}
-
 int64_t GetFileSize64Of(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
     return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
-
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // Compares without printing megabytes on failure.
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
@@ -178,7 +101,7 @@ protected:
         return ok;
     }
 
-    TempFolder dir;
+    TempFolder dir{"logic_copy"};
     const std::string src = dir / "source.bin";
     const std::string dst = dir / "copy.bin";
     DWORD error = 0;
@@ -656,31 +579,6 @@ TEST_F(CopyRoutine, FailedWriteRemovesThePartialFileAndKeepsTheError)
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
 }
 
-// Runs a command of the Linux side through its shell and waits, at most a minute, for it to end. Wine
-// gives a Linux process no handle to wait on and no exit code, so the command marks its end with a
-// file and callers look at the outcome.
-void RunShell(const std::string& command)
-{
-    static unsigned count = 0;
-    const std::string marker =
-        "/tmp/logic-shell-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count) + ".done";
-    std::string markerPath = "Z:" + marker;
-    for (char& c : markerPath) {
-        if (c == '/') c = '\\';
-    }
-    std::string line = "/bin/sh -c \"" + command + "; echo > " + marker + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA("/bin/sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return;
-    if (process.hThread) CloseHandle(process.hThread);
-    if (process.hProcess) CloseHandle(process.hProcess);
-    const DWORD start = GetTickCount();
-    while (GetFileAttributesA(markerPath.c_str()) == INVALID_FILE_ATTRIBUTES && GetTickCount() - start < 60000) Sleep(1);
-    DeleteFileA(markerPath.c_str());
-}
-
 TEST_F(CopyRoutine, FullDiskOnASmallFileSystem)
 {
     const std::string mountPoint =
@@ -689,11 +587,11 @@ TEST_F(CopyRoutine, FullDiskOnASmallFileSystem)
     for (char& c : windowsMount) {
         if (c == '/') c = '\\';
     }
-    RunShell("mkdir -p " + mountPoint + " && mount -t tmpfs -o size=1m tmpfs " + mountPoint + " 2>/dev/null");
+    RunHost("mkdir -p " + mountPoint + " && mount -t tmpfs -o size=1m tmpfs " + mountPoint + " 2>/dev/null");
     ULARGE_INTEGER available{}, capacity{};
     if (!GetDiskFreeSpaceExA((windowsMount + "\\").c_str(), &available, &capacity, nullptr) ||
         capacity.QuadPart > 16 * MiB) {
-        RunShell("rmdir " + mountPoint);
+        RunHost("rmdir " + mountPoint);
         GTEST_SKIP() << "no small file system can be mounted here (mounting needs root)";
     }
     WriteBytes(src, Pattern(2 * MiB));  // twice the room there is
@@ -701,7 +599,7 @@ TEST_F(CopyRoutine, FullDiskOnASmallFileSystem)
     const BOOL ok = Copy(src, windowsMount + "\\big.bin", recorder);
     const bool leftOver = Exists(windowsMount + "\\big.bin");
     // Lazily: Wine may still hold the folder open for a while.
-    RunShell("umount -l " + mountPoint + " && rmdir " + mountPoint);
+    RunHost("umount -l " + mountPoint + " && rmdir " + mountPoint);
     EXPECT_FALSE(ok);
     EXPECT_EQ(error, DWORD(ERROR_DISK_FULL));
     EXPECT_GE(recorder.calls.size(), 1u);

@@ -2,6 +2,7 @@
 #include "Filetests.h"
 #include "Stampname.h"
 #include "SysUtils.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,95 +13,7 @@
 
 namespace {
 
-// A fresh folder under the temporary folder, removed with all it holds at the end of the test.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char base[MAX_PATH];
-        GetTempPathA(MAX_PATH, base);
-        static unsigned counter = 0;
-        path_ = std::string(base) + "logic_files_" + std::to_string(GetCurrentProcessId()) + "_" +
-                std::to_string(++counter);
-        EXPECT_TRUE(CreateDirectoryA(path_.c_str(), nullptr)) << path_;
-    }
-    ~TempFolder() { RemoveTree(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
-    const std::string& Path() const { return path_; }
-
-private:
-    static void RemoveTree(const std::string& folder)
-    {
-        WIN32_FIND_DATAA entry;
-        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string name = entry.cFileName;
-                if (name == "." || name == "..") continue;
-                const std::string full = folder + "\\" + name;
-                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveTree(full);
-                else
-                    DeleteFileA(full.c_str());
-            } while (FindNextFileA(search, &entry));
-            FindClose(search);
-        }
-        RemoveDirectoryA(folder.c_str());
-    }
-
-    std::string path_;
-};
-
-void WriteFileText(const std::string& path, const std::string& text)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    EXPECT_TRUE(WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
-    CloseHandle(file);
-}
-
-// A file of the given length that holds no data (a hole from start to end).
-void MakeSparseFile(const std::string& path, int64_t size)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    LARGE_INTEGER at;
-    at.QuadPart = size;
-    EXPECT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
-    EXPECT_TRUE(SetEndOfFile(file));
-    CloseHandle(file);
-}
-
-// Gives a file the last-write time that reads as `local` in local time.
-void SetLocalWriteTime(const std::string& path, const SYSTEMTIME& local)
-{
-    FILETIME localTime, utc;
-    ASSERT_TRUE(SystemTimeToFileTime(&local, &localTime));
-    ASSERT_TRUE(LocalFileTimeToFileTime(&localTime, &utc));
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &utc));
-    CloseHandle(file);
-}
-
-SYSTEMTIME Local(int year, int month, int day, int hour, int minute, int second, int ms)
-{
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(year);
-    t.wMonth = static_cast<WORD>(month);
-    t.wDay = static_cast<WORD>(day);
-    t.wHour = static_cast<WORD>(hour);
-    t.wMinute = static_cast<WORD>(minute);
-    t.wSecond = static_cast<WORD>(second);
-    t.wMilliseconds = static_cast<WORD>(ms);
-    return t;
-}
+using namespace test_support;
 
 TDateTime At(int year, int month, int day, int hour, int minute, int second)
 {
@@ -128,9 +41,9 @@ TEST(MakeInt64, CombinesUnsignedHalves)
 
 TEST(GetFileSize64, ReadsEntriesOfEverySize)
 {
-    TempFolder dir;
-    WriteFileText(dir / "small.txt", "12345");
-    WriteFileText(dir / "empty.txt", "");
+    TempFolder dir{"logic_files"};
+    WriteBytes(dir / "small.txt", "12345");
+    WriteBytes(dir / "empty.txt", "");
     MakeSparseFile(dir / "three.bin", 3221225472LL);
     MakeSparseFile(dir / "five.bin", 5368709120LL);
     ASSERT_TRUE(CreateDirectoryA((dir / "sub").c_str(), nullptr));
@@ -150,22 +63,22 @@ TEST(GetFileSize64, ReadsEntriesOfEverySize)
 
 TEST(GetFileModTime, CutsToTheEvenSecondBelowInLocalTime)
 {
-    TempFolder dir;
+    TempFolder dir{"logic_files"};
     const std::string file = dir / "a.txt";
-    WriteFileText(file, "x");
+    WriteBytes(file, "x");
     const struct {
         SYSTEMTIME written;
         TDateTime expected;
     } cases[] = {
-        {Local(2010, 11, 2, 10, 15, 31, 0), At(2010, 11, 2, 10, 15, 30)},
-        {Local(2010, 11, 2, 10, 15, 30, 999), At(2010, 11, 2, 10, 15, 30)},
-        {Local(2010, 11, 2, 10, 15, 31, 999), At(2010, 11, 2, 10, 15, 30)},
-        {Local(2000, 2, 29, 23, 59, 59, 900), At(2000, 2, 29, 23, 59, 58)},
-        {Local(1980, 1, 1, 0, 0, 1, 0), At(1980, 1, 1, 0, 0, 0)},
-        {Local(2107, 12, 31, 23, 59, 59, 0), At(2107, 12, 31, 23, 59, 58)},
+        {LocalTime(2010, 11, 2, 10, 15, 31, 0), At(2010, 11, 2, 10, 15, 30)},
+        {LocalTime(2010, 11, 2, 10, 15, 30, 999), At(2010, 11, 2, 10, 15, 30)},
+        {LocalTime(2010, 11, 2, 10, 15, 31, 999), At(2010, 11, 2, 10, 15, 30)},
+        {LocalTime(2000, 2, 29, 23, 59, 59, 900), At(2000, 2, 29, 23, 59, 58)},
+        {LocalTime(1980, 1, 1, 0, 0, 1, 0), At(1980, 1, 1, 0, 0, 0)},
+        {LocalTime(2107, 12, 31, 23, 59, 59, 0), At(2107, 12, 31, 23, 59, 58)},
         // Outside the MS-DOS range the value is cut the same way, directly.
-        {Local(1975, 6, 15, 12, 0, 3, 500), At(1975, 6, 15, 12, 0, 2)},
-        {Local(2150, 1, 1, 8, 30, 1, 0), At(2150, 1, 1, 8, 30, 0)},
+        {LocalTime(1975, 6, 15, 12, 0, 3, 500), At(1975, 6, 15, 12, 0, 2)},
+        {LocalTime(2150, 1, 1, 8, 30, 1, 0), At(2150, 1, 1, 8, 30, 0)},
     };
     for (const auto& c : cases) {
         SetLocalWriteTime(file, c.written);
@@ -177,16 +90,16 @@ TEST(GetFileModTime, CutsToTheEvenSecondBelowInLocalTime)
 
 TEST(GetFileModTime, FolderHasItsEntrysTime)
 {
-    TempFolder dir;
+    TempFolder dir{"logic_files"};
     const std::string folder = dir / "sub";
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    SetLocalWriteTime(folder, Local(2005, 5, 5, 5, 5, 5, 0));
+    SetLocalWriteTime(folder, LocalTime(2005, 5, 5, 5, 5, 5, 0));
     EXPECT_DOUBLE_EQ(GetFileModTime(folder), At(2005, 5, 5, 5, 5, 4));
 }
 
 TEST(GetFileModTime, MissingPathGivesTheCurrentTime)
 {
-    TempFolder dir;
+    TempFolder dir{"logic_files"};
     const TDateTime before = Now();
     const TDateTime value = GetFileModTime(dir / "missing.txt");
     const TDateTime after = Now();
@@ -196,10 +109,10 @@ TEST(GetFileModTime, MissingPathGivesTheCurrentTime)
 
 TEST(FileTimeToModTime, ListingsAndLookUpsAgree)
 {
-    TempFolder dir;
+    TempFolder dir{"logic_files"};
     const std::string file = dir / "b.txt";
-    WriteFileText(file, "x");
-    SetLocalWriteTime(file, Local(2012, 7, 8, 9, 10, 11, 123));
+    WriteBytes(file, "x");
+    SetLocalWriteTime(file, LocalTime(2012, 7, 8, 9, 10, 11, 123));
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((dir / "*.txt").c_str(), &entry);
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
@@ -221,13 +134,13 @@ TEST(FormatNameStamp, TwoDigitFieldsWithUnderscores)
 
 class StampedName : public testing::Test {
 protected:
-    TempFolder dir;
+    TempFolder dir{"logic_files"};
     const TDateTime now = At(2010, 11, 2, 14, 5, 9);
 };
 
 TEST_F(StampedName, FreeNameGetsTagAndStampBeforeTheExtension)
 {
-    WriteFileText(dir / "report.txt", "old");
+    WriteBytes(dir / "report.txt", "old");
     EXPECT_EQ(MakeStampedName(dir / "report.txt", "_Renamed_At_", now),
               dir / "report_Renamed_At_2010_11_02_14_05_09.txt");
     EXPECT_EQ(MakeStampedName(dir / "README", "_Copied_At_", now), dir / "README_Copied_At_2010_11_02_14_05_09");
@@ -240,11 +153,11 @@ TEST_F(StampedName, FreeNameGetsTagAndStampBeforeTheExtension)
 
 TEST_F(StampedName, TakenFilesAddARunningNumber)
 {
-    WriteFileText(dir / "report_Renamed_At_2010_11_02_14_05_09.txt", "1");
+    WriteBytes(dir / "report_Renamed_At_2010_11_02_14_05_09.txt", "1");
     EXPECT_EQ(MakeStampedName(dir / "report.txt", "_Renamed_At_", now),
               dir / "report_Renamed_At_2010_11_02_14_05_09_(1).txt");
-    WriteFileText(dir / "report_Renamed_At_2010_11_02_14_05_09_(1).txt", "2");
-    WriteFileText(dir / "report_Renamed_At_2010_11_02_14_05_09_(2).txt", "3");
+    WriteBytes(dir / "report_Renamed_At_2010_11_02_14_05_09_(1).txt", "2");
+    WriteBytes(dir / "report_Renamed_At_2010_11_02_14_05_09_(2).txt", "3");
     EXPECT_EQ(MakeStampedName(dir / "report.txt", "_Renamed_At_", now),
               dir / "report_Renamed_At_2010_11_02_14_05_09_(3).txt");
     // Another tag or another second is free again.
@@ -258,7 +171,7 @@ TEST_F(StampedName, ATakenFolderDoesNotCount)
     ASSERT_TRUE(CreateDirectoryA((dir / "data_New_Copied_At_2010_11_02_14_05_09").c_str(), nullptr));
     EXPECT_EQ(MakeStampedName(dir / "data", "_New_Copied_At_", now), dir / "data_New_Copied_At_2010_11_02_14_05_09");
     // A file taking the name does.
-    WriteFileText(dir / "data_Copied_At_2010_11_02_14_05_09", "");
+    WriteBytes(dir / "data_Copied_At_2010_11_02_14_05_09", "");
     EXPECT_EQ(MakeStampedName(dir / "data", "_Copied_At_", now), dir / "data_Copied_At_2010_11_02_14_05_09_(1)");
 }
 

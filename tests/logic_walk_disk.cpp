@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+using namespace test_support;
 using namespace walk_test;
 
 namespace {
@@ -37,7 +38,7 @@ const FolderEntry* Find(const std::vector<FolderEntry>& entries, const std::wstr
 TEST(Listing, TellsLookAlikeNamesAndOffersTheShortName)
 {
     if (GetACP() == CP_UTF8) GTEST_SKIP() << "a UTF-8 code page holds every name";
-    Scratch dir("walk listing");
+    TempFolder dir("walk listing");
     dir.File("O.txt", "the real O");
     WriteWide(dir.Path(), kOmega, "omega");
 
@@ -52,13 +53,13 @@ TEST(Listing, TellsLookAlikeNamesAndOffersTheShortName)
     EXPECT_EQ("", omega->ReachableName(false)) << "a look-alike is never a name to act on";
     ASSERT_FALSE(omega->shortName.empty()) << "the system gives such a name a short name";
     EXPECT_EQ(omega->shortName, omega->ReachableName(true));
-    EXPECT_EQ("omega", Read(dir / omega->shortName)) << "the short name reaches the file itself";
+    EXPECT_EQ("omega", ReadBytes(dir / omega->shortName)) << "the short name reaches the file itself";
     EXPECT_EQ(10, plain->size);
 }
 
 TEST(Listing, MissingFoldersListNothingAndOverlongOnesFail)
 {
-    Scratch dir("walk listing");
+    TempFolder dir("walk listing");
     FolderListing missing(dir / "not here");
     FolderEntry entry;
     EXPECT_TRUE(missing.Listed());
@@ -71,7 +72,7 @@ TEST(Listing, MissingFoldersListNothingAndOverlongOnesFail)
 
 TEST(Listing, FolderLinksAreMarkedAndFileLinksLookLikeFiles)
 {
-    Scratch dir("walk listing");
+    TempFolder dir("walk listing");
     const std::string outside = dir.Folder("outside");
     const std::string target = dir.File("outside\\t.txt", "target");
     dir.Folder("tree");
@@ -94,7 +95,7 @@ TEST(Listing, FolderLinksAreMarkedAndFileLinksLookLikeFiles)
 
 TEST(FolderLinks, AreRemovedAsLinksWhetherTheirTargetIsEmptyOrNot)
 {
-    Scratch dir("walk links");
+    TempFolder dir("walk links");
     const std::string full = dir.Folder("outside\\full");
     dir.File("outside\\full\\keep.txt", "keep");
     const std::string empty = dir.Folder("outside\\empty");
@@ -112,7 +113,7 @@ TEST(FolderLinks, AreRemovedAsLinksWhetherTheirTargetIsEmptyOrNot)
 
 TEST(TreeDelete, RefusesShortPathsAndVolumeRootsInAnySpelling)
 {
-    Scratch dir("walk root");
+    TempFolder dir("walk root");
     dir.File("drive\\top.txt", "top");
     dir.File("drive\\sub\\inner.txt", "inner");
     MappedDrive drive(dir / "drive");
@@ -133,7 +134,7 @@ TEST(TreeDelete, RefusesShortPathsAndVolumeRootsInAnySpelling)
 
 TEST(TreeDelete, TakesReadOnlyHiddenFilesAndDotFolders)
 {
-    Scratch dir("walk delete");
+    TempFolder dir("walk delete");
     const std::string tree = dir.Folder("tree");
     const std::string ro = dir.File("tree\\.git\\objects\\ab\\cdef", "object");
     dir.File("tree\\.git\\HEAD", "ref");
@@ -146,12 +147,12 @@ TEST(TreeDelete, TakesReadOnlyHiddenFilesAndDotFolders)
 
     EXPECT_TRUE(DeleteFolderTree(tree));
     EXPECT_FALSE(Exists(tree));
-    EXPECT_EQ("stays", Read(dir / "beside.txt"));
+    EXPECT_EQ("stays", ReadBytes(dir / "beside.txt"));
 }
 
 TEST(TreeDelete, StopsAtAFileThatCannotBeDeleted)
 {
-    Scratch dir("walk delete");
+    TempFolder dir("walk delete");
     const std::string tree = dir.Folder("tree");
     for (char c = 'a'; c <= 'e'; ++c) dir.File(std::string("tree\\") + c + ".txt", std::string(1, c));
     const std::vector<FolderEntry> order = ListAll(tree);
@@ -172,7 +173,7 @@ TEST(TreeDelete, StopsAtAFileThatCannotBeDeleted)
 
 TEST(TreeDelete, RemovesFolderLinksAsLinksAndRefusesFileLinks)
 {
-    Scratch dir("walk delete");
+    TempFolder dir("walk delete");
     const std::string outside = dir.Folder("outside");
     dir.File("outside\\a.txt", "outside a");
     dir.File("outside\\deep\\b.txt", "outside b");
@@ -206,18 +207,18 @@ TEST(TreeDelete, RemovesFolderLinksAsLinksAndRefusesFileLinks)
 TEST(TreeDelete, ReachesLookAlikeNamesByTheirShortNames)
 {
     if (GetACP() == CP_UTF8) GTEST_SKIP() << "a UTF-8 code page holds every name";
-    Scratch dir("walk delete");
+    TempFolder dir("walk delete");
     dir.File("tree\\O.txt", "real O");
     WriteWide(dir / "tree", kOmega, "omega");
     dir.File("O.txt", "the O beside the tree");
     EXPECT_TRUE(DeleteFolderTree(dir / "tree"));
     EXPECT_FALSE(Exists(dir / "tree"));
-    EXPECT_EQ("the O beside the tree", Read(dir / "O.txt"));
+    EXPECT_EQ("the O beside the tree", ReadBytes(dir / "O.txt"));
 }
 
 TEST(DestinationInsideSource, SeesTheSameFolderUnderAnotherName)
 {
-    Scratch dir("walk same");
+    TempFolder dir("walk same");
     const std::string source = dir.Folder("Source");
     dir.Folder("Source\\sub");
     dir.Folder("elsewhere");

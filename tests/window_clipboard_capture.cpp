@@ -12,14 +12,9 @@
 
 namespace {
 
-using Paths = std::vector<std::string>;
+using namespace test_support;
 
-std::wstring Wide(const std::string& s) {
-    std::wstring w(s.size(), L'\0');
-    const int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), &w[0], static_cast<int>(w.size()));
-    w.resize(static_cast<size_t>(n > 0 ? n : 0));
-    return w;
-}
+using Paths = std::vector<std::string>;
 
 // A dropped-file list: the header, then each name with its zero, then the closing zero.
 std::vector<BYTE> WideList(const std::vector<std::wstring>& names) {
@@ -70,15 +65,6 @@ bool PutOnClipboard(UINT format, const std::vector<BYTE>& block) {
 }
 
 bool PutFiles(const Paths& paths) { return PutOnClipboard(CF_HDROP, WideList(paths)); }
-
-bool MakeFile(const std::string& path, const std::string& content) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) != FALSE;
-    CloseHandle(h);
-    return ok && written == content.size();
-}
 
 // A window of another program in the viewer chain: it notes what reaches it, and the state of the
 // main window's capture at that moment.
@@ -140,7 +126,7 @@ private:
 class ClipboardTest : public MainWindowTest {
 protected:
     RegistrySandbox Registry;
-    e2e::TempFolder Temp{"clipboard test"};
+    test_support::TempFolder Temp{"clipboard test"};
     std::string A, B, C, Old, Sub, SubFile;
     int IconAdds = 0;
 
@@ -154,9 +140,9 @@ protected:
         Old = t + "old";
         Sub = t + "sub";
         SubFile = Sub + "\\d.txt";
-        ASSERT_TRUE(MakeFile(A, "aaaa") && MakeFile(B, "bb") && MakeFile(C, "c"));
+        ASSERT_TRUE(WriteBytes(A, "aaaa") && WriteBytes(B, "bb") && WriteBytes(C, "c"));
         ASSERT_TRUE(CreateDirectoryA(Old.c_str(), nullptr) && CreateDirectoryA(Sub.c_str(), nullptr));
-        ASSERT_TRUE(MakeFile(SubFile, "ddd") && MakeFile(Old + "\\e.txt", "e"));
+        ASSERT_TRUE(WriteBytes(SubFile, "ddd") && WriteBytes(Old + "\\e.txt", "e"));
         TTrayIcon::NotifyHook = [this](DWORD action, NOTIFYICONDATAA*) -> BOOL {
             if (action == NIM_ADD) ++IconAdds;
             return TRUE;

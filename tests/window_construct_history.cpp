@@ -2,22 +2,12 @@
 // 128 newest entries and written back only when they were longer.
 #include "window_fixture.h"
 
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using namespace test_support;
 
 std::vector<std::string> Entries(const char* stem, int count) {
     std::vector<std::string> entries;
@@ -102,25 +92,9 @@ TEST_F(MainWindowTest, BothFilesAreReadEachIntoItsOwnList) {
     EXPECT_EQ(std::vector<std::string>{"C:\\one"}, Win->cbPath->Items());
 }
 
-// Holds a file open so that others may do only what `share` allows.
-class HeldOpen {
-public:
-    HeldOpen(const std::string& path, DWORD share)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-    ~HeldOpen() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    HeldOpen(const HeldOpen&) = delete;
-    HeldOpen& operator=(const HeldOpen&) = delete;
-    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
-
 TEST_F(MainWindowTest, HistoryFileThatCannotBeOpenedStopsTheConstruction) {
     WriteBytes(HistoryPath(), "C:\\one\r\n");
-    HeldOpen lock(HistoryPath(), 0);
+    HeldOpen lock(HistoryPath(), GENERIC_READ, 0);
     ASSERT_TRUE(lock.Held());
     try {
         MakeWindow();
@@ -133,7 +107,7 @@ TEST_F(MainWindowTest, HistoryFileThatCannotBeOpenedStopsTheConstruction) {
 
 TEST_F(MainWindowTest, HistoryFileThatCannotBeWrittenBackStopsTheConstruction) {
     WriteBytes(NameFilterPath(), Join(Entries("*.m", 200), {"\r\n"}, true));
-    HeldOpen lock(NameFilterPath(), FILE_SHARE_READ);  // readable, not writable
+    HeldOpen lock(NameFilterPath(), GENERIC_READ, FILE_SHARE_READ);  // readable, not writable
     ASSERT_TRUE(lock.Held());
     try {
         MakeWindow();

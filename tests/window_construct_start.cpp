@@ -2,6 +2,8 @@
 // leaves behind before the message loop runs.
 #include "window_fixture.h"
 
+#include "TestWindows.h"
+
 #include "Existsform.h"
 #include "Folderexists.h"
 
@@ -21,27 +23,11 @@ struct ArgumentCase {
 
 void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.name; }
 
-class StartArgument : public MainWindowTest, public ::testing::WithParamInterface<ArgumentCase> {
+class StartArgument : public TrayAndFolderTest, public ::testing::WithParamInterface<ArgumentCase> {
 protected:
-    void SetUp() override {
-        TTrayIcon::NotifyHook = [this](DWORD, NOTIFYICONDATAA*) {
-            ++iconRequests_;
-            return TRUE;
-        };
-        MainWindowTest::SetUp();
-        ASSERT_FALSE(folder_.Path().empty());
-        CreateDirectoryA((folder_.Path() + "\\Data").c_str(), nullptr);
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        TTrayIcon::NotifyHook = nullptr;
-    }
     std::string Expand(const std::string& text) const {
         return !text.empty() && text[0] == '@' ? folder_.Path() + text.substr(1) : text;
     }
-
-    e2e::TempFolder folder_{"start argument"};
-    int iconRequests_ = 0;
 };
 
 TEST_P(StartArgument, DecidesSourceTreeStartAndTimer) {
@@ -184,9 +170,7 @@ TEST_F(MainWindowTest, AnimationFilesBesideTheProgramAreChosen) {
 TEST_F(MainWindowTest, WindowHasItsHandleAndTakesDrops) {
     ASSERT_TRUE(Win->HandleAllocated());
     EXPECT_TRUE(GetWindowLongA(Win->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-    char name[64] = {};
-    GetClassNameA(Win->Handle(), name, sizeof name);
-    EXPECT_STREQ("TQuorCopyPasteWin", name);
+    EXPECT_EQ(test_support::ClassOf(Win->Handle()), "TQuorCopyPasteWin");
     EXPECT_FALSE(IsWindowVisible(Win->Handle()));
 }
 

@@ -5,6 +5,7 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "TestWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,7 @@
 
 namespace {
 
-void EnsureApplication()
-{
-    if (!Application) {
-        new TApplication();
-        Application->Initialize();
-    }
-}
-
-std::string WindowClassOf(HWND h)
-{
-    char name[256] = {};
-    GetClassNameA(h, name, sizeof name);
-    return name;
-}
+using namespace test_support;
 
 // Runs `step` from a timer inside the modal loop of `form` once it shows, until it returns true.
 // The timer is freed with the form.
@@ -122,7 +110,7 @@ protected:
 TEST_F(ConflictDialogs, FileDialogLooksAsStored)
 {
     HWND h = file->Handle();
-    EXPECT_EQ(WindowClassOf(h), "TFileExistsForm");
+    EXPECT_EQ(ClassOf(h), "TFileExistsForm");
     EXPECT_EQ(file->Caption(), "File already exists ");
     EXPECT_EQ(file->ClientWidth(), 513);
     EXPECT_EQ(file->ClientHeight(), 172);
@@ -178,7 +166,7 @@ TEST_F(ConflictDialogs, FileDialogLooksAsStored)
 TEST_F(ConflictDialogs, FolderDialogLooksAsStored)
 {
     HWND h = folder->Handle();
-    EXPECT_EQ(WindowClassOf(h), "TFolderExistsForm");
+    EXPECT_EQ(ClassOf(h), "TFolderExistsForm");
     EXPECT_EQ(folder->Caption(), "Folder already exists ");
     EXPECT_EQ(folder->ClientWidth(), 560);
     EXPECT_EQ(folder->ClientHeight(), 177);

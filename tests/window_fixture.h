@@ -11,7 +11,7 @@
 // whose loops do not return until the dialogs end.
 #pragma once
 
-#include "E2eSupport.h"
+#include "TestFiles.h"
 #include "Mainfrm.h"
 
 #include <gtest/gtest.h>
@@ -136,4 +136,26 @@ private:
             default: return IDCANCEL;
         }
     }
+};
+
+// The main window with the notification area played by the test (every icon request succeeds and
+// is counted) and a folder of the test's own that holds a folder "Data".
+class TrayAndFolderTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        TTrayIcon::NotifyHook = [this](DWORD, NOTIFYICONDATAA*) {
+            ++iconRequests_;
+            return TRUE;
+        };
+        MainWindowTest::SetUp();
+        ASSERT_FALSE(folder_.Path().empty());
+        CreateDirectoryA((folder_.Path() + "\\Data").c_str(), nullptr);
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        TTrayIcon::NotifyHook = nullptr;
+    }
+
+    test_support::TempFolder folder_{"main window"};
+    int iconRequests_ = 0;
 };

@@ -3,45 +3,18 @@
 #pragma once
 
 #include "Mainfrm.h"
+#include "TestWindows.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 namespace layout_test {
 
-inline void EnsureApplication() {
-    if (!Application) {
-        new TApplication();
-        Application->Initialize();
-        Application->SetTitle("Vandle");
-    }
-}
-
-// Handles the thread's messages until `done` holds or `timeoutMs` has passed; returns `done()`.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs) return done();
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchOneMessage(msg);
-        else
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
-
-inline void PumpPending() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchOneMessage(msg);
-}
-
 class LayoutWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureApplication();
+        test_support::EnsureApplication();
         StartArgumentHook = [] { return std::string("new_window"); };
         MessageBoxHook = [this](HWND, const std::string& text, const std::string&, UINT) {
             messages.push_back(text);
@@ -53,7 +26,7 @@ protected:
         win->Timer1->SetEnabled(false);
         win->Timer2->SetEnabled(false);
         win->Show();
-        PumpPending();
+        test_support::PumpPending();
     }
 
     void TearDown() override {
@@ -62,7 +35,7 @@ protected:
         QuorCopyPasteWin = nullptr;
         StartArgumentHook = nullptr;
         MessageBoxHook = nullptr;
-        PumpPending();
+        test_support::PumpPending();
     }
 
     // Runs the fold animation to its end by its own handler; false when it does not end.
@@ -81,7 +54,7 @@ protected:
     // Sets the window's outer size and lets the layout follow.
     void ResizeWindow(int width, int height) {
         SetWindowPos(win->Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        PumpPending();
+        test_support::PumpPending();
     }
 
     TQuorCopyPasteWin* win = nullptr;

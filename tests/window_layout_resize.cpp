@@ -99,7 +99,7 @@ TEST_F(LayoutResizeTest, TheNoticeStaysOverTheMiddleOfTheWindow) {
     // Back at the designed size, back at the designed place.
     win->SetClientWidth(453);
     win->SetClientHeight(476);
-    layout_test::PumpPending();
+    test_support::PumpPending();
     EXPECT_EQ(win->pExists->BoundsRect(), Bounds(122, 144, 233, 81));
 }
 

@@ -6,7 +6,6 @@
 
 #include <shlobj.h>
 
-#include <fstream>
 
 namespace {
 
@@ -88,7 +87,7 @@ protected:
 
     std::string Path(const std::string& part) const { return base_ + part; }
 
-    e2e::TempFolder folder_{"new folder buttons"};
+    test_support::TempFolder folder_{"new folder buttons"};
     std::string base_;
     std::vector<Shown> shown_;
 };
@@ -160,7 +159,7 @@ TEST_F(NewFolderButtonsTest, CancelLeavesTheDestinationWithItsBackslashAndCreate
 }
 
 TEST_F(NewFolderButtonsTest, AFileOfTheProposedNameIsNotPassedOverAndCreationFails) {
-    std::ofstream(Path("New Folder")) << "a file";
+    test_support::WriteBytes(Path("New Folder"), "a file");
     FakeDestinationDialog tree;
     Win->cbPath->SetText(base_);
     tree.requests.clear();
@@ -261,7 +260,7 @@ TEST_F(NewFolderButtonsTest, RenameProposesTheFolderNameAndRefusesItInAnyCase) {
 
 TEST_F(NewFolderButtonsTest, RenameGivesTheDestinationFolderTheNewName) {
     ASSERT_TRUE(ForceDirectories(Path("old\\inside")));
-    std::ofstream(Path("old\\inside\\kept.txt")) << "kept";
+    test_support::WriteBytes(Path("old\\inside\\kept.txt"), "kept");
     FakeDestinationDialog tree;
     Win->cbPath->SetText(Path("old\\"));
     tree.requests.clear();

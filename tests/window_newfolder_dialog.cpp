@@ -3,34 +3,23 @@
 #include "window_fixture.h"
 
 #include "Newfolder.h"
+#include "TestWindows.h"
 
-#include <fstream>
 #include <memory>
-
-namespace {
-
-void EnsureApplication() {
-    if (!Application) {
-        new TApplication();
-        Application->Initialize();
-    }
-}
-
-}  // namespace
 
 class NewDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureApplication();
+        test_support::EnsureApplication();
         dialog_.reset(new TNewDir(nullptr));
         base_ = folder_.Path() + "\\";
         ASSERT_TRUE(ForceDirectories(base_ + "Taken"));
-        std::ofstream(base_ + "AFile") << "x";
+        test_support::WriteBytes(base_ + "AFile", "x");
     }
 
     TNewDir* Dialog() const { return dialog_.get(); }
 
-    e2e::TempFolder folder_{"newdir dialog"};
+    test_support::TempFolder folder_{"newdir dialog"};
     std::string base_;
     std::unique_ptr<TNewDir> dialog_;
 };
@@ -204,15 +193,15 @@ TEST_F(NewDirTest, TypedNameAndEnterEndTheShownDialogWithOk) {
 
 class ShellRenameTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureApplication(); }
-    e2e::TempFolder folder_{"shell rename"};
+    void SetUp() override { test_support::EnsureApplication(); }
+    test_support::TempFolder folder_{"shell rename"};
     std::string Path(const std::string& part) const { return folder_.Path() + "\\" + part; }
 };
 
 TEST_F(ShellRenameTest, RenamesAFolderWithItsContentsAndAFile) {
     ASSERT_TRUE(ForceDirectories(Path("Before\\inner")));
-    std::ofstream(Path("Before\\inner\\kept.txt")) << "kept";
-    std::ofstream(Path("file.txt")) << "file";
+    test_support::WriteBytes(Path("Before\\inner\\kept.txt"), "kept");
+    test_support::WriteBytes(Path("file.txt"), "file");
 
     EXPECT_TRUE(ShellRenamePath(nullptr, Path("Before"), Path("After")));
     EXPECT_FALSE(DirectoryExists(Path("Before")));

@@ -7,7 +7,7 @@
 class NewFolderTreeTest : public TreesTest {};
 
 TEST_F(NewFolderTreeTest, TheNewFolderIsSelectedInTheDestinationTree) {
-    e2e::TempFolder folder("new folder tree");
+    test_support::TempFolder folder("new folder tree");
     const std::string made = folder.Path() + "\\Made Here";
     TCustomForm::ShowModalHook = [](TCustomForm* form) {
         if (auto* d = dynamic_cast<TNewDir*>(form)) d->edFolderName->SetText("Made Here");

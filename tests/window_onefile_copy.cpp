@@ -5,12 +5,11 @@
 #include <cstdlib>
 
 using namespace onefile_test;
+using namespace test_support;
 
 namespace {
 
 class CopyOneFile : public OneFileTest {};
-
-std::string Sentence(const std::string& text, const std::string& rest) { return "\r\nBecause " + text + rest; }
 
 TEST_F(CopyOneFile, CopyOfANewFileIsCountedAndClearsTheFileLine)
 {

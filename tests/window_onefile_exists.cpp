@@ -7,6 +7,7 @@
 #include <cctype>
 
 using namespace onefile_test;
+using namespace test_support;
 
 namespace {
 
@@ -56,8 +57,8 @@ protected:
 
 TEST_F(ExistingFile, TheQuestionShowsBothFilesAndSkipLeavesThemAlone)
 {
-    SetLocalModTime(src, 2010, 11, 2, 14, 5, 8);
-    SetLocalModTime(dst, 2009, 1, 31, 23, 59, 58);
+    SetLocalWriteTime(src, LocalTime(2010, 11, 2, 14, 5, 8));
+    SetLocalWriteTime(dst, LocalTime(2009, 1, 31, 23, 59, 58));
     AnswerFileDialog(2);
 
     Win->ProcessOneFile(src, dst, 11, opCopy);
@@ -80,17 +81,9 @@ TEST_F(ExistingFile, AHugeDestinationIsShownAndComparedByItsFullSize)
 {
     // 5 GiB, sparse: no 32-bit field can hold it.
     const int64_t huge = 5LL << 30;
-    {
-        HANDLE file = CreateFileA(dst.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        LARGE_INTEGER at;
-        at.QuadPart = huge;
-        ASSERT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
-        ASSERT_TRUE(SetEndOfFile(file));
-        CloseHandle(file);
-    }
-    SetLocalModTime(src, 2012, 6, 1, 10, 0, 0);
-    SetLocalModTime(dst, 2012, 6, 1, 10, 0, 0);
+    ASSERT_TRUE(MakeSparseFile(dst, huge));
+    SetLocalWriteTime(src, LocalTime(2012, 6, 1, 10, 0, 0));
+    SetLocalWriteTime(dst, LocalTime(2012, 6, 1, 10, 0, 0));
     AnswerFileDialog(3);
 
     // Equal times and, as the walk measured the source, equal sizes: Update declines.
@@ -147,8 +140,8 @@ TEST_F(ExistingFile, UpdateCopiesOverAnOlderOrDifferentDestinationOnly)
         const std::string old(c.dstSize, 'o');
         SetFileAttributesA(dst.c_str(), FILE_ATTRIBUTE_NORMAL);
         WriteBytes(dst, old);
-        SetLocalModTime(src, 2011, 3, 4, 5, 6, 30);
-        SetLocalModTime(dst, 2011, 3, 4, 5, 6, c.dstSecond);
+        SetLocalWriteTime(src, LocalTime(2011, 3, 4, 5, 6, 30));
+        SetLocalWriteTime(dst, LocalTime(2011, 3, 4, 5, 6, c.dstSecond));
         // Read-only: a copy can only get over it once the file has been deleted first.
         ASSERT_TRUE(SetFileAttributesA(dst.c_str(), FILE_ATTRIBUTE_READONLY));
         const Counters before = Count();
@@ -168,8 +161,8 @@ TEST_F(ExistingFile, ARememberedAnswerIsUsedWithoutAskingUntilTheBoxIsOff)
     AnswerFileDialog(2);
     FileExistsForm->cbSameSelection->SetChecked(true);
     FileExistsForm->cbSameSelection->Tag = 3;
-    SetLocalModTime(src, 2011, 3, 4, 5, 6, 30);
-    SetLocalModTime(dst, 2011, 3, 4, 5, 6, 10);
+    SetLocalWriteTime(src, LocalTime(2011, 3, 4, 5, 6, 30));
+    SetLocalWriteTime(dst, LocalTime(2011, 3, 4, 5, 6, 10));
     FileExistsForm->FileLabel->SetCaption("untouched");
 
     Win->ProcessOneFile(src, dst, 11, opCopy);  // Update over an older file: copies

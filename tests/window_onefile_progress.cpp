@@ -6,6 +6,7 @@
 #include <climits>
 
 using namespace onefile_test;
+using namespace test_support;
 
 namespace {
 

@@ -5,12 +5,11 @@
 #include <utility>
 
 using namespace onefile_test;
+using namespace test_support;
 
 namespace {
 
 class RemoveOneFile : public OneFileTest {};
-
-std::string Sentence(const std::string& text, const std::string& rest) { return "\r\nBecause " + text + rest; }
 
 // ---- Delete ----
 
@@ -162,7 +161,7 @@ TEST_F(RemoveOneFile, CrushOverwritesBackwardsUnderANumericNameThenDeletes)
     };
     for (const CrushCase& c : cases) {
         SCOPED_TRACE("size " + std::to_string(c.size));
-        TempFolder folder;
+        TempFolder folder{"onefile"};
         const std::string victim = folder / "secret.doc", twin = Dir / ("twin" + std::to_string(c.size));
         WriteBytes(victim, std::string(c.size, 'S'));
         ASSERT_TRUE(SetFileAttributesA(victim.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -211,7 +210,7 @@ TEST_F(RemoveOneFile, CrushTakesTheFirstFreeNumberAndSkipsTheRenameWhenAFolderHo
 
     // A folder named 0 is no file, so 0 is the name tried; the rename fails and the file is
     // overwritten and deleted under its own name.
-    TempFolder other;
+    TempFolder other{"onefile"};
     ASSERT_TRUE(CreateDirectoryA((other / "0").c_str(), nullptr));
     const std::string second = other / "b.bin";
     WriteBytes(second, std::string(10, 'y'));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+using namespace test_support;
 using namespace walk_test;
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(RunBegin, ADestinationInsideASourceIsRefusedForEveryOperation)
         EXPECT_EQ("Destination folder \n" + dir / "src\\inner" + "\nis the child of source folder or same as it\n" +
                       dir / "src" + "\n\nPlease select another destination folder or remove the source folder from copy list.",
                   Boxes[0].text);
-        EXPECT_EQ("a", Read(dir / "src\\a.txt"));
+        EXPECT_EQ("a", ReadBytes(dir / "src\\a.txt"));
         EXPECT_FALSE(Exists(dir / "src\\inner"));
         EXPECT_EQ("", Log());
         EXPECT_TRUE(Idle());
@@ -108,7 +109,7 @@ TEST_F(RunBegin, CopyAndCutNeedADestinationButTheHistoryIsSavedFirst)
         EXPECT_EQ("*.new", FileLines(NameFilterPath()).at(0));
         EXPECT_EQ("", Log());
         EXPECT_TRUE(Idle());
-        EXPECT_EQ("a", Read(dir / "src\\a.txt"));
+        EXPECT_EQ("a", ReadBytes(dir / "src\\a.txt"));
     }
 }
 
@@ -179,7 +180,7 @@ TEST_F(RunBegin, ThePlanListsOperationSourcesConditionsAndDestination)
     for (const std::string& item : items) plan += item + "\r\n";
     EXPECT_EQ(plan, Log().substr(0, plan.size()));
     EXPECT_FALSE(Exists(dir / "out\\src\\b.dat"));
-    EXPECT_EQ("a", Read(dir / "out\\src\\a.txt"));
+    EXPECT_EQ("a", ReadBytes(dir / "out\\src\\a.txt"));
 
     // With every extension allowed.
     Win->ExtList->SetChecked(dat, true);
@@ -216,7 +217,7 @@ TEST_F(RunBegin, ANoToTheFreeSpaceQuestionEndsTheRunBeforeTheWalk)
     Answers.push_back(IDYES);
     Begin();
     EXPECT_EQ(2u, Boxes.size());
-    EXPECT_EQ("a", Read(dir / "out\\src\\a.txt"));
+    EXPECT_EQ("a", ReadBytes(dir / "out\\src\\a.txt"));
 }
 
 TEST_F(RunBegin, FreeSpaceExactlyAsLargeAsTheTotalAsksNothing)
@@ -240,7 +241,7 @@ TEST_F(RunBegin, FreeSpaceExactlyAsLargeAsTheTotalAsksNothing)
     Win->FFoundBytes = static_cast<int64_t>(available.QuadPart);
     Begin();
     EXPECT_TRUE(Boxes.empty()) << "equal does not ask";
-    EXPECT_EQ("a", Read(destination + "\\src\\a.txt"));
+    EXPECT_EQ("a", ReadBytes(destination + "\\src\\a.txt"));
 
     RunHost("rm -rf " + Quoted(host + "/out"));
     ASSERT_TRUE(GetDiskFreeSpaceExA((mount + "\\").c_str(), &available, &total, &totalFree));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+using namespace test_support;
 using namespace walk_test;
 
 namespace {
@@ -199,7 +200,7 @@ TEST_F(RunPause, AFolderWalkWaitsWhilePausedAndCancelEndsIt)
     ASSERT_EQ(3u, StepsDone());
     EXPECT_EQ(metWhenPaused, Win->FScannedFiles);
     EXPECT_LT(metWhenPaused, 30);
-    EXPECT_EQ("g", Read(dir / "src2\\g.txt")) << "no further source after Cancel";
+    EXPECT_EQ("g", ReadBytes(dir / "src2\\g.txt")) << "no further source after Cancel";
     EXPECT_EQ(1, Count(Log(), "\r\n**Report**"));
 }
 

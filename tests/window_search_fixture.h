@@ -22,18 +22,7 @@ namespace search_test {
 // offset (the reverse of what the program applies to directory entries).
 inline FILETIME LocalTimeToFileTime(int year, int month, int day, int hour, int minute, int second, int ms = 0)
 {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    st.wHour = static_cast<WORD>(hour);
-    st.wMinute = static_cast<WORD>(minute);
-    st.wSecond = static_cast<WORD>(second);
-    st.wMilliseconds = static_cast<WORD>(ms);
-    FILETIME local{}, utc{};
-    SystemTimeToFileTime(&st, &local);
-    LocalFileTimeToFileTime(&local, &utc);
-    return utc;
+    return test_support::LocalToFileTime(test_support::LocalTime(year, month, day, hour, minute, second, ms));
 }
 
 // The text the lists of times show for a local time, written out here field by field.
@@ -134,23 +123,11 @@ protected:
     std::string File(const std::string& part, int64_t size, const FILETIME& written) const
     {
         const std::string path = Path(part);
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_NE(INVALID_HANDLE_VALUE, h) << path;
-        if (h == INVALID_HANDLE_VALUE) return path;
-        if (size < 1024 * 1024) {
-            const std::string bytes(static_cast<size_t>(size), 'x');
-            DWORD done = 0;
-            if (size > 0) {
-                EXPECT_TRUE(WriteFile(h, bytes.data(), static_cast<DWORD>(size), &done, nullptr));
-            }
-        } else {
-            LARGE_INTEGER end;
-            end.QuadPart = size;
-            EXPECT_TRUE(SetFilePointerEx(h, end, nullptr, FILE_BEGIN));
-            EXPECT_TRUE(SetEndOfFile(h)) << "the file system takes no file of " << size << " bytes";
-        }
-        EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &written));
-        CloseHandle(h);
+        if (size < 1024 * 1024)
+            test_support::WriteBytes(path, std::string(static_cast<size_t>(size), 'x'));
+        else
+            test_support::MakeSparseFile(path, size);
+        test_support::SetWriteTime(path, written);
         return path;
     }
 
@@ -162,34 +139,13 @@ protected:
     // A folder link made on the host's side (the system's own call makes none here).
     bool FolderLink(const std::string& part, const std::string& target) const
     {
-        using UnixName = char*(CDECL*)(LPCWSTR);
-        static const UnixName unixName = reinterpret_cast<UnixName>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-        if (!unixName) return false;
         const std::string link = Path(part);
-        const auto host = [](const std::string& path) {
-            const std::wstring wide(path.begin(), path.end());
-            char* name = unixName(wide.c_str());
-            const std::string result = name ? name : "";
-            if (name) HeapFree(GetProcessHeap(), 0, name);
-            return result;
-        };
-        std::string line = "/bin/ln -s \"" + host(target) + "\" \"" + host(link) + "\"";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessA("/bin/ln", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-            return false;
-        if (process.hThread) CloseHandle(process.hThread);
-        if (process.hProcess) CloseHandle(process.hProcess);
-        // A host process gives no handle to wait on: wait for the link itself.
-        const bool made =
-            e2e::WaitUntil([&] { return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000);
+        const bool made = test_support::MakeLink(link, target);
         if (made) links_.push_back(link);
         return made;
     }
 
-    // The links go before the folder is removed, whose removal would follow them.
+    // The links go through the program's own removal of a folder link, each as a link, before the folder goes.
     void TearDown() override
     {
         for (auto it = links_.rbegin(); it != links_.rend(); ++it) EXPECT_TRUE(RemoveFolderLink(*it)) << *it;
@@ -224,7 +180,7 @@ protected:
 
     bool SearchIdle() const { return !Win->StopSearch->Enabled() && !Win->SearchTimer->Enabled(); }
 
-    e2e::TempFolder folder_{"search test"};
+    test_support::TempFolder folder_{"search test"};
 
 private:
     mutable std::vector<std::string> links_;

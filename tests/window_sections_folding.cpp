@@ -90,7 +90,7 @@ TEST_F(SectionFoldingTest, TheAnimationRunsOnItsTimerAndEndsWithTheSectionOpen) 
     EXPECT_EQ(win->Timer3->Interval(), 1u);
     EXPECT_EQ(win->Timer3->Tag, 1);
     // The timer's own ticks, delivered by the message loop.
-    ASSERT_TRUE(layout_test::PumpUntil([&] { return !win->Timer3->Enabled(); }, 10000));
+    ASSERT_TRUE(test_support::PumpUntil([&] { return !win->Timer3->Enabled(); }, 10000));
     ExpectLaidOutWithOpen(1);
     EXPECT_EQ(win->SourceLabel->Caption(), "Select the source folders and files\n");
 }

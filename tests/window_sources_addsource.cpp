@@ -23,7 +23,7 @@ public:
     }
 
 private:
-    e2e::TempFolder folder_;
+    test_support::TempFolder folder_;
 };
 
 struct AddCase {

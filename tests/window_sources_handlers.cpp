@@ -40,7 +40,7 @@ protected:
         return PumpUntil([&] { return Win->ScrollBox2->Tag == index && !Win->Timer3->Enabled(); });
     }
 
-    e2e::TempFolder folder_{"source list"};
+    test_support::TempFolder folder_{"source list"};
 };
 
 TEST_F(SourceListTest, AddTakesThePathChosenInTheTreeAndSelectsItAlone) {

@@ -4,25 +4,16 @@
 
 namespace {
 
-class HandOverTest : public MainWindowTest {
+// The notification area is not under test here: every icon request succeeds.
+class HandOverTest : public TrayAndFolderTest {
 protected:
     void SetUp() override {
-        // The notification area is not under test here: every icon request succeeds.
-        TTrayIcon::NotifyHook = [this](DWORD, NOTIFYICONDATAA*) {
-            ++iconRequests_;
-            return TRUE;
-        };
-        MainWindowTest::SetUp();
-        ASSERT_FALSE(folder_.Path().empty());
-        CreateDirectoryA(Path("\\Data").c_str(), nullptr);
+        TrayAndFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         CreateDirectoryA(Path("\\Data\\Sub").c_str(), nullptr);
         CreateDirectoryA(Path("\\Other").c_str(), nullptr);
         ASSERT_FALSE(IsWindowVisible(Win->Handle()));
         iconRequests_ = 0;  // the build has shown the icon for the first clipboard notice
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        TTrayIcon::NotifyHook = nullptr;
     }
 
     std::string Path(const char* part) const { return folder_.Path() + part; }
@@ -46,9 +37,6 @@ protected:
         EXPECT_TRUE(Shown());
         EXPECT_TRUE(TopMost());
     }
-
-    e2e::TempFolder folder_{"hand over"};
-    int iconRequests_ = 0;
 };
 
 TEST_F(HandOverTest, NewFolderJoinsTheListStartsTheSearchAndOpensTheDestination) {

@@ -2,15 +2,13 @@
 // splitter move, restart, the search for the tree view, and the end of the dialogs' loops.
 #include "window_trees_fixture.h"
 
+#include "TestWindows.h"
+
 #include <memory>
 
 namespace {
 
-std::string ClassOf(HWND window) {
-    char name[256] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
+using test_support::ClassOf;
 
 HWND ParentOf(HWND window) { return GetAncestor(window, GA_PARENT); }
 
@@ -134,7 +132,7 @@ TEST_F(TreesEmbedTest, SourceTreeFillsItsPanelAfterResizeAndSplitterMove) {
 }
 
 TEST_F(TreesEmbedTest, RestartOpensAFreshTreeAtTheDestinationPath) {
-    e2e::TempFolder folder("trees restart");
+    test_support::TempFolder folder("trees restart");
     const std::string target = folder.Path() + "\\Chosen";
     ASSERT_TRUE(ForceDirectories(target));
     HWND firstDialog = nullptr, firstTree = nullptr, firstSource = nullptr;
@@ -173,7 +171,7 @@ TEST_F(TreesEmbedTest, RestartOpensAFreshTreeAtTheDestinationPath) {
 }
 
 TEST_F(TreesEmbedTest, RestartButtonsBeforeTheFirstTreeOpenIt) {
-    e2e::TempFolder folder("trees first restart");
+    test_support::TempFolder folder("trees first restart");
     Win->FDestPath = folder.Path();
     // A click on the restart button opens the tree even when the creation handler never armed it.
     Win->BitBtn3Click(Win->BitBtn3);

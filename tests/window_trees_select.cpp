@@ -2,13 +2,9 @@
 // item, the source field and the source list.
 #include "window_trees_fixture.h"
 
-#include <fstream>
-
 namespace {
 
 const char kEditNotice[] = "Parent folder has already existed in the list.";
-
-void WriteFile(const std::string& path) { std::ofstream(path) << "x"; }
 
 // The child items of a tree item (the root items for none).
 std::vector<HTREEITEM> ChildItems(HWND tree, HTREEITEM parent) {
@@ -22,7 +18,7 @@ std::vector<HTREEITEM> ChildItems(HWND tree, HTREEITEM parent) {
 
 class TreesSelectTest : public TreesTest {
 protected:
-    e2e::TempFolder folder_{"trees select"};
+    test_support::TempFolder folder_{"trees select"};
 
     std::string Make(const std::string& part) const {
         const std::string path = folder_.Path() + "\\" + part;
@@ -34,7 +30,7 @@ protected:
 TEST_F(TreesSelectTest, StartPathPreselectsBothTrees) {
     const std::string sub = Make("Start Here");
     const std::string file = sub + "\\given.txt";
-    WriteFile(file);
+    test_support::WriteBytes(file, "x");
     // Started with a path: the trees open at the folder that holds it.
     Argument = file;
     MakeWindow();
@@ -155,7 +151,7 @@ TEST_F(TreesSelectTest, SelectsAPathWhoseFoldersAreReadOnTheWay) {
 TEST_F(TreesSelectTest, AFileIsNotFoundInTheDestinationTree) {
     const std::string sub = Make("Only Folders");
     const std::string file = sub + "\\not here.txt";
-    WriteFile(file);
+    test_support::WriteBytes(file, "x");
     RunTrees({{"ask for a file", [] { return true; }, [&] {
                    SendSelectRequest(DestBrowseDialog, sub);
                    ASSERT_EQ(SelectedText(DestTreeView), "Only Folders") << TreeChain(DestTreeView);
@@ -194,7 +190,7 @@ TEST_F(TreesSelectTest, AVirtualItemGivesTheEmptyPath) {
 TEST_F(TreesSelectTest, ASelectedFileFillsTheSourceFieldAndAddTakesIt) {
     const std::string sub = Make("Pick");
     const std::string file = sub + "\\picked.txt";
-    WriteFile(file);
+    test_support::WriteBytes(file, "x");
     RunTrees({{"select a file", [] { return true; }, [&] {
                    // The field shows the edit notice, as after a refused "Add".
                    Win->sourceEdit->SetText(kEditNotice);
@@ -216,7 +212,7 @@ TEST_F(TreesSelectTest, ASelectedFileFillsTheSourceFieldAndAddTakesIt) {
 TEST_F(TreesSelectTest, ClickingASourceListEntrySelectsItInTheSourceTree) {
     const std::string sub = Make("Listed");
     const std::string file = sub + "\\entry.txt";
-    WriteFile(file);
+    test_support::WriteBytes(file, "x");
     const std::string other = Make("Other Folder");
     ASSERT_EQ(Win->AddSource(file), 0);
     ASSERT_EQ(Win->AddSource(other), 1);

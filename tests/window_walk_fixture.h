@@ -134,7 +134,7 @@ protected:
     // Lets a section's fold animation run to its end; the open section's index changes only then.
     void Settle() { ASSERT_TRUE(PumpUntil([this] { return !Win->Timer3->Enabled(); })); }
 
-    walk_test::Scratch dir{"run test"};
+    test_support::TempFolder dir{"run test"};
 
     // Answers of the conflict dialogs (mrCancel, taken as Skip, when unset), and what they were asked.
     std::function<TModalResult()> FolderAnswer, FileAnswer;

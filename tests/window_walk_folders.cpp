@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+using namespace test_support;
 using namespace walk_test;
 
 namespace {
@@ -53,17 +54,17 @@ TEST_F(WalkFolders, ReplaceDeletesTheExistingFolderFirst)
 {
     RunWith(AnswerReplace);
     EXPECT_FALSE(Exists(Existing() + "\\old.txt"));
-    EXPECT_EQ("new", Read(Existing() + "\\new.txt"));
-    EXPECT_EQ("deep", Read(Existing() + "\\inner\\deep.txt"));
+    EXPECT_EQ("new", ReadBytes(Existing() + "\\new.txt"));
+    EXPECT_EQ("deep", ReadBytes(Existing() + "\\inner\\deep.txt"));
     EXPECT_EQ(0, LastReport().errors);
 }
 
 TEST_F(WalkFolders, SkipLeavesTheFolderAndItsFilesAreNeverMet)
 {
     RunWith(AnswerSkip);
-    EXPECT_EQ("old", Read(Existing() + "\\old.txt"));
+    EXPECT_EQ("old", ReadBytes(Existing() + "\\old.txt"));
     EXPECT_FALSE(Exists(Existing() + "\\new.txt"));
-    EXPECT_EQ("top", Read(dir / "out\\src\\top.txt"));
+    EXPECT_EQ("top", ReadBytes(dir / "out\\src\\top.txt"));
     const Report r = LastReport();
     EXPECT_EQ(1, r.all) << "a skipped folder adds nothing to the progress";
     EXPECT_LT(Win->AllProgressBar->Position(), Win->AllProgressBar->Max());
@@ -73,15 +74,15 @@ TEST_F(WalkFolders, ACancelledQuestionIsASkip)
 {
     RunWith(mrCancel);
     EXPECT_FALSE(Exists(Existing() + "\\new.txt"));
-    EXPECT_EQ("old", Read(Existing() + "\\old.txt"));
+    EXPECT_EQ("old", ReadBytes(Existing() + "\\old.txt"));
 }
 
 TEST_F(WalkFolders, UpdateWalksIntoTheExistingFolder)
 {
     RunWith(AnswerUpdate);
-    EXPECT_EQ("old", Read(Existing() + "\\old.txt"));
-    EXPECT_EQ("new", Read(Existing() + "\\new.txt"));
-    EXPECT_EQ("deep", Read(Existing() + "\\inner\\deep.txt"));
+    EXPECT_EQ("old", ReadBytes(Existing() + "\\old.txt"));
+    EXPECT_EQ("new", ReadBytes(Existing() + "\\new.txt"));
+    EXPECT_EQ("deep", ReadBytes(Existing() + "\\inner\\deep.txt"));
     EXPECT_EQ(1, FolderQuestions) << "inner did not exist there";
 }
 
@@ -89,12 +90,12 @@ TEST_F(WalkFolders, AutoRenameGivesTheNewFolderAStampedName)
 {
     FolderExistsForm->RenameNewFile1->SetChecked(true);
     RunWith(AnswerAutoRename);
-    EXPECT_EQ("old", Read(Existing() + "\\old.txt"));
+    EXPECT_EQ("old", ReadBytes(Existing() + "\\old.txt"));
     EXPECT_FALSE(Exists(Existing() + "\\new.txt"));
     const std::vector<std::string> stamped = Stamped("_New_Copied_At_");
     ASSERT_EQ(1u, stamped.size());
-    EXPECT_EQ("new", Read(stamped[0] + "\\new.txt"));
-    EXPECT_EQ("deep", Read(stamped[0] + "\\inner\\deep.txt"));
+    EXPECT_EQ("new", ReadBytes(stamped[0] + "\\new.txt"));
+    EXPECT_EQ("deep", ReadBytes(stamped[0] + "\\inner\\deep.txt"));
 }
 
 TEST_F(WalkFolders, AutoRenameCanMoveTheOldFolderAside)
@@ -103,9 +104,9 @@ TEST_F(WalkFolders, AutoRenameCanMoveTheOldFolderAside)
     RunWith(AnswerAutoRename);
     const std::vector<std::string> stamped = Stamped("_Old_Saved_At_");
     ASSERT_EQ(1u, stamped.size());
-    EXPECT_EQ("old", Read(stamped[0] + "\\old.txt"));
+    EXPECT_EQ("old", ReadBytes(stamped[0] + "\\old.txt"));
     EXPECT_FALSE(Exists(Existing() + "\\old.txt"));
-    EXPECT_EQ("new", Read(Existing() + "\\new.txt"));
+    EXPECT_EQ("new", ReadBytes(Existing() + "\\new.txt"));
 }
 
 TEST_F(WalkFolders, ARememberedAnswerIsTakenWithoutAsking)
@@ -129,7 +130,7 @@ TEST_F(WalkFolders, ARememberedAnswerIsTakenWithoutAsking)
     FolderAnswer = [] { return AnswerUpdate; };
     Begin();
     EXPECT_EQ(3, FolderQuestions);
-    EXPECT_EQ("n2", Read(dir / "out\\src\\sub2\\n2.txt"));
+    EXPECT_EQ("n2", ReadBytes(dir / "out\\src\\sub2\\n2.txt"));
 }
 
 TEST_F(WalkFolders, ReplaceTakesReadOnlyFilesAndADotFolder)
@@ -146,7 +147,7 @@ TEST_F(WalkFolders, ReplaceTakesReadOnlyFilesAndADotFolder)
 
     const Snapshot after = TakeSnapshot(Existing());
     EXPECT_EQ(1u, after.size()) << "only the new file is left";
-    EXPECT_EQ("new", Read(Existing() + "\\new.txt"));
+    EXPECT_EQ("new", ReadBytes(Existing() + "\\new.txt"));
 }
 
 TEST_F(WalkFolders, OnlyCopyAndCutAskAndWithoutSubdirectoriesNothingIsAsked)
@@ -157,8 +158,8 @@ TEST_F(WalkFolders, OnlyCopyAndCutAskAndWithoutSubdirectoriesNothingIsAsked)
     FolderAnswer = [] { return AnswerReplace; };
     Begin();
     EXPECT_EQ(0, FolderQuestions);
-    EXPECT_EQ("old", Read(Existing() + "\\old.txt"));
-    EXPECT_EQ("new", Read(dir / "out\\src_sub_new.txt"));
+    EXPECT_EQ("old", ReadBytes(Existing() + "\\old.txt"));
+    EXPECT_EQ("new", ReadBytes(dir / "out\\src_sub_new.txt"));
 
     for (int op : {opTrash, opDelete, opCrush}) {
         SCOPED_TRACE(OpName(op));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+using namespace test_support;
 using namespace walk_test;
 
 namespace {
@@ -33,12 +34,12 @@ TEST_F(WalkOperations, CopyLandsTheWholeTreeAndReportsIt)
     EXPECT_EQ(4, Win->FFoundFiles);
     Begin();
 
-    EXPECT_EQ("aaa", Read(Out() + "\\src\\a.txt"));
-    EXPECT_EQ("bbbbb", Read(Out() + "\\src\\sub\\b.dat"));
-    EXPECT_EQ("ccccccc", Read(Out() + "\\src\\sub\\deeper\\c.txt"));
+    EXPECT_EQ("aaa", ReadBytes(Out() + "\\src\\a.txt"));
+    EXPECT_EQ("bbbbb", ReadBytes(Out() + "\\src\\sub\\b.dat"));
+    EXPECT_EQ("ccccccc", ReadBytes(Out() + "\\src\\sub\\deeper\\c.txt"));
     EXPECT_TRUE(IsFolder(Out() + "\\src\\empty"));
-    EXPECT_EQ("ssss", Read(Out() + "\\single.txt"));
-    EXPECT_EQ("aaa", Read(Src() + "\\a.txt")) << "Copy leaves the sources";
+    EXPECT_EQ("ssss", ReadBytes(Out() + "\\single.txt"));
+    EXPECT_EQ("aaa", ReadBytes(Src() + "\\a.txt")) << "Copy leaves the sources";
 
     const Report r = LastReport();
     EXPECT_EQ(4, r.all);
@@ -84,8 +85,8 @@ TEST_F(WalkOperations, FilesTheFiltersDropStillAdvanceTheProgress)
 
     EXPECT_FALSE(Exists(Out() + "\\src\\sub\\b.dat"));
     EXPECT_FALSE(Exists(Out() + "\\src\\a.txt"));
-    EXPECT_EQ("ccccccc", Read(Out() + "\\src\\sub\\deeper\\c.txt"));
-    EXPECT_EQ("ssss", Read(Out() + "\\single.txt"));
+    EXPECT_EQ("ccccccc", ReadBytes(Out() + "\\src\\sub\\deeper\\c.txt"));
+    EXPECT_EQ("ssss", ReadBytes(Out() + "\\single.txt"));
     const Report r = LastReport();
     EXPECT_EQ(4, r.all) << "every file met counts";
     EXPECT_EQ(2, r.copied);
@@ -101,12 +102,12 @@ TEST_F(WalkOperations, CutMovesWhatPassesAndKeepsTheFoldersOfWhatDoesNot)
     Win->cbFName->SetText("*.txt");
     Begin();
 
-    EXPECT_EQ("aaa", Read(Out() + "\\src\\a.txt"));
-    EXPECT_EQ("ccccccc", Read(Out() + "\\src\\sub\\deeper\\c.txt"));
-    EXPECT_EQ("ssss", Read(Out() + "\\single.txt"));
+    EXPECT_EQ("aaa", ReadBytes(Out() + "\\src\\a.txt"));
+    EXPECT_EQ("ccccccc", ReadBytes(Out() + "\\src\\sub\\deeper\\c.txt"));
+    EXPECT_EQ("ssss", ReadBytes(Out() + "\\single.txt"));
     EXPECT_FALSE(Exists(Src() + "\\a.txt"));
     EXPECT_FALSE(Exists(Single()));
-    EXPECT_EQ("bbbbb", Read(Src() + "\\sub\\b.dat")) << "a file the filters dropped stays";
+    EXPECT_EQ("bbbbb", ReadBytes(Src() + "\\sub\\b.dat")) << "a file the filters dropped stays";
     EXPECT_FALSE(Exists(Src() + "\\sub\\deeper")) << "emptied by the run";
     EXPECT_FALSE(Exists(Src() + "\\empty")) << "empty before the run";
     EXPECT_TRUE(IsFolder(Src() + "\\sub"));
@@ -130,7 +131,7 @@ TEST_F(WalkOperations, TrashDeleteAndCrushTakeEverythingAndTheFolders)
 
         EXPECT_FALSE(Exists(Src()));
         EXPECT_FALSE(Exists(Single()));
-        EXPECT_EQ("beside", Read(dir / "beside.txt"));
+        EXPECT_EQ("beside", ReadBytes(dir / "beside.txt"));
         const Report r = LastReport();
         EXPECT_EQ(4, r.all);
         EXPECT_EQ(4, r.copied);
@@ -157,13 +158,7 @@ TEST_F(WalkOperations, AFileOverFourGibibytesIsMeasuredByItsFullSize)
     // A sparse file: its length is real to every call, its blocks are not written.
     const std::string big = dir / "src\\big.bin";
     dir.Folder("src");
-    HANDLE file = CreateFileA(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    LARGE_INTEGER size;
-    size.QuadPart = 5LL << 30;
-    ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
-    ASSERT_TRUE(SetEndOfFile(file));
-    CloseHandle(file);
+    ASSERT_TRUE(MakeSparseFile(big, 5LL << 30));
 
     Prepare(opDelete, {Src()}, "");
     EXPECT_EQ(5LL << 30, Win->FFoundBytes);
@@ -188,8 +183,8 @@ TEST_F(WalkOperations, ACopyOntoItselfGetsCopyOfNames)
     const std::vector<std::string> folderNames = {"Copy of photos", "Copy (1) of photos", "Copy (2) of photos"};
     for (size_t run = 0; run < 3; ++run) {
         Begin();
-        EXPECT_EQ("report", Read(folder + "\\" + fileNames[run]));
-        EXPECT_EQ("jpg", Read(folder + "\\" + folderNames[run] + "\\p.jpg"));
+        EXPECT_EQ("report", ReadBytes(folder + "\\" + fileNames[run]));
+        EXPECT_EQ("jpg", ReadBytes(folder + "\\" + folderNames[run] + "\\p.jpg"));
         EXPECT_NE(std::string::npos,
                   WalkLog().find("\r\nFile " + report + " already exists, create a new file " + fileNames[run] + "!"));
         EXPECT_NE(std::string::npos, WalkLog().find("\r\nFolder " + folder + "\\photos already exists, create a new folder " +
@@ -206,8 +201,8 @@ TEST_F(WalkOperations, ACutOntoItselfMovesNothing)
     Prepare(opCut, {report, folder + "\\photos"}, folder);
     Begin();
 
-    EXPECT_EQ("report", Read(report));
-    EXPECT_EQ("jpg", Read(folder + "\\photos\\p.jpg"));
+    EXPECT_EQ("report", ReadBytes(report));
+    EXPECT_EQ("jpg", ReadBytes(folder + "\\photos\\p.jpg"));
     EXPECT_NE(std::string::npos, WalkLog().find("\r\nFile " + report + " needs not be cutted!"));
     EXPECT_NE(std::string::npos, WalkLog().find("\r\nFolder " + folder + "\\photos needs not be cutted!"));
     EXPECT_NE(std::string::npos, WalkLog().find("\r\nBecause folder " + folder +
@@ -225,8 +220,8 @@ TEST_F(WalkOperations, ADriveRootBecomesADriverFolder)
     ASSERT_EQ(std::vector<std::string>{drive.Drive()}, Sources());
     Begin();
     const std::string landed = Out() + "\\Driver_" + std::string(1, drive.Letter());
-    EXPECT_EQ("on the drive", Read(landed + "\\d.txt"));
-    EXPECT_EQ("below", Read(landed + "\\sub\\e.txt"));
+    EXPECT_EQ("on the drive", ReadBytes(landed + "\\d.txt"));
+    EXPECT_EQ("below", ReadBytes(landed + "\\sub\\e.txt"));
     EXPECT_EQ(2, LastReport().copied);
 }
 
@@ -236,9 +231,9 @@ TEST_F(WalkOperations, WithoutSubdirectoriesEveryFileLandsInTheDestinationItself
     Prepare(opCopy, {Src()}, Out());
     Win->cbIgnorSubDir->SetChecked(true);
     Begin();
-    EXPECT_EQ("aaa", Read(Out() + "\\src_a.txt"));
-    EXPECT_EQ("bbbbb", Read(Out() + "\\src_sub_b.dat"));
-    EXPECT_EQ("ccccccc", Read(Out() + "\\src_sub_deeper_c.txt"));
+    EXPECT_EQ("aaa", ReadBytes(Out() + "\\src_a.txt"));
+    EXPECT_EQ("bbbbb", ReadBytes(Out() + "\\src_sub_b.dat"));
+    EXPECT_EQ("ccccccc", ReadBytes(Out() + "\\src_sub_deeper_c.txt"));
     const Snapshot landed = TakeSnapshot(Out());
     EXPECT_EQ(3u, landed.size()) << "no folder is made";
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+using namespace test_support;
 using namespace walk_test;
 
 namespace {
@@ -46,9 +47,9 @@ TEST_F(WalkSafety, LinksLeadNoOperationOutOfTheSources)
         const std::string fileLink = dir / "src\\file link.txt";
         if (op == opCopy || op == opCut) {
             // What the links lead to is copied as it reads.
-            EXPECT_EQ("outside x", Read(dir / "out\\src\\folder link\\x.txt"));
-            EXPECT_EQ("outside y", Read(dir / "out\\src\\folder link\\deep\\y.txt"));
-            EXPECT_EQ("outside x", Read(dir / "out\\src\\file link.txt"));
+            EXPECT_EQ("outside x", ReadBytes(dir / "out\\src\\folder link\\x.txt"));
+            EXPECT_EQ("outside y", ReadBytes(dir / "out\\src\\folder link\\deep\\y.txt"));
+            EXPECT_EQ("outside x", ReadBytes(dir / "out\\src\\file link.txt"));
             EXPECT_TRUE(IsFolder(dir / "out\\src\\sub\\empty link"));
         }
         if (op == opCopy) {
@@ -91,8 +92,8 @@ TEST_F(WalkSafety, LinksGivenAsSourcesAreTakenAsLinks)
         Begin();
         EXPECT_EQ(outside, TakeSnapshot(Outside()));
         if (op == opCopy) {
-            EXPECT_EQ("outside y", Read(dir / "out\\folder link\\deep\\y.txt"));
-            EXPECT_EQ("outside x", Read(dir / "out\\file link.txt"));
+            EXPECT_EQ("outside y", ReadBytes(dir / "out\\folder link\\deep\\y.txt"));
+            EXPECT_EQ("outside x", ReadBytes(dir / "out\\file link.txt"));
             EXPECT_TRUE(Exists(dir / "folder link"));
         } else {
             EXPECT_FALSE(Exists(dir / "folder link")) << "the link itself goes";
@@ -117,7 +118,7 @@ TEST_F(WalkSafety, ReplaceDeletesNothingBeyondTheLinksOfTheOldFolder)
     FolderAnswer = [] { return AnswerReplace; };
     Begin();
     EXPECT_EQ(outside, TakeSnapshot(Outside()));
-    EXPECT_EQ("new", Read(dir / "out\\src\\sub\\new.txt"));
+    EXPECT_EQ("new", ReadBytes(dir / "out\\src\\sub\\new.txt"));
     EXPECT_NE(std::string::npos, WalkLog().find("\r\nFile " + dir / "out\\src\\sub\\file link.txt" + " is a link to "));
 }
 
@@ -144,7 +145,7 @@ TEST_F(WalkSafety, ACopyOfALinkToItsOwnParentEnds)
     ASSERT_TRUE(MakeLink(dir / "src\\to out", dir / "out"));
     Prepare(opCopy, {dir / "src"}, dir / "out");
     Begin();
-    EXPECT_EQ("b", Read(dir / "out\\src\\sub\\b.txt"));
+    EXPECT_EQ("b", ReadBytes(dir / "out\\src\\sub\\b.txt"));
     EXPECT_FALSE(Exists(dir / "out\\src\\sub\\up"));
     EXPECT_FALSE(Exists(dir / "out\\src\\to out"));
     EXPECT_NE(std::string::npos, WalkLog().find("\r\nFolder " + dir / "src\\sub\\up" + " is a link to "));
@@ -163,12 +164,12 @@ TEST_F(WalkSafety, ALookAlikeNameNeverReachesTheFileItLooksLike)
         dir.Folder("src");
         WriteWide(dir / "src", kOmega, "omega");
         dir.File("src\\O.txt", "the real O, longer");
-        std::string otherO = Read(dir / "src\\O.txt");
+        std::string otherO = ReadBytes(dir / "src\\O.txt");
         Prepare(op, {dir / "src"}, dir / "out");
         Win->FMaxSize = 5;
         Begin();
 
-        EXPECT_EQ(otherO, Read(dir / "src\\O.txt")) << "the file the filters held back";
+        EXPECT_EQ(otherO, ReadBytes(dir / "src\\O.txt")) << "the file the filters held back";
         if (op == opCopy || op == opCut) {
             EXPECT_TRUE(ExistsWide(dir / "src", kOmega)) << "a name the destination would carry wrongly is not copied";
             EXPECT_FALSE(Exists(dir / "out\\src\\O.txt"));
@@ -226,7 +227,7 @@ TEST_F(WalkSafety, ATreeDeeperThanTheCallsReachIsLoggedAndLeftWhole)
 
     Prepare(opCopy, {dir / "src"}, dir / "out");
     Begin();
-    EXPECT_EQ("near", Read(dir / "out\\src\\near.txt"));
+    EXPECT_EQ("near", ReadBytes(dir / "out\\src\\near.txt"));
     EXPECT_GE(LastReport().errors, 1) << "what is left behind shows in the report";
     EXPECT_NE(std::string::npos, WalkLog().find(" So failed to read folder "));
 

@@ -2,6 +2,7 @@
 #include "Controls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "TestWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,6 @@
 #include <vector>
 
 namespace {
-
-void EnsureApplication() {
-    if (!Application) {
-        new TApplication();
-        Application->Initialize();
-        Application->SetTitle("Vandle");
-    }
-}
 
 TAlignItem Item(TAlign a, TRect r, int order, bool visible = true) { return TAlignItem{a, r, visible, order}; }
 
@@ -94,7 +87,7 @@ TEST(Components, OwnerFreesOwnedComponentsAndFindsThemByName) {
 }
 
 TEST(Forms, WindowClassIsTheFormClassNameAndControlsCarryTheirNames) {
-    EnsureApplication();
+    test_support::EnsureApplication();
     auto* form = new TForm(Application, "TCoreTestForm");
     form->SetName("CoreForm");
     auto* panel = new TPanel(form);
@@ -102,9 +95,7 @@ TEST(Forms, WindowClassIsTheFormClassNameAndControlsCarryTheirNames) {
     panel->SetParent(form);
     panel->SetBounds(5, 6, 50, 60);
     HWND h = form->Handle();
-    char cls[64];
-    GetClassNameA(h, cls, sizeof cls);
-    EXPECT_STREQ(cls, "TCoreTestForm");
+    EXPECT_EQ(test_support::ClassOf(h), "TCoreTestForm");
     HWND p = FindWindowByComponentName(h, "InnerPanel");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p, panel->HandleOrNull());
@@ -115,7 +106,7 @@ TEST(Forms, WindowClassIsTheFormClassNameAndControlsCarryTheirNames) {
 }
 
 TEST(Forms, AlignmentAndAnchorsFollowAResize) {
-    EnsureApplication();
+    test_support::EnsureApplication();
     auto* form = new TForm(Application, "TCoreTestForm");
     form->SetBorderStyle(bsSizeable);
     form->SetClientWidth(400);
@@ -156,7 +147,7 @@ TEST(Forms, AlignmentAndAnchorsFollowAResize) {
 }
 
 TEST(Forms, ModalResultFromHandlerAndSystemClose) {
-    EnsureApplication();
+    test_support::EnsureApplication();
     auto* form = new TForm(Application, "TCoreModalForm");
     form->SetBorderStyle(bsDialog);
     form->SetClientWidth(200);
@@ -187,7 +178,7 @@ TEST(Forms, ModalResultFromHandlerAndSystemClose) {
 }
 
 TEST(Application, ExceptionBoxShowsMessageTitleAndStopIcon) {
-    EnsureApplication();
+    test_support::EnsureApplication();
     std::string text, caption;
     UINT flags = 0;
     MessageBoxHook = [&](HWND, const std::string& t, const std::string& c, UINT f) {

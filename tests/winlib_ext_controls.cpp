@@ -4,20 +4,20 @@
 #include "ExtCtrls.h"
 #include "ImgList.h"
 
+#include "TestFiles.h"
 #include "winlib_ext_helpers.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 using ext_test::NewShownForm;
 using ext_test::PixelOf;
-using ext_test::PumpPending;
-using ext_test::PumpUntil;
+using test_support::PumpPending;
+using test_support::PumpUntil;
 
 namespace {
 
@@ -25,6 +25,17 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override { form_ = NewShownForm(400, 300); }
     void TearDown() override { delete form_; }
+
+    // A panel without bevel in the form's top-left 100 by 100 pixels, of one colour.
+    TPanel* PlainHost(TColor colour) {
+        auto* host = new TPanel(form_);
+        host->SetBevelOuter(bvNone);
+        host->SetColor(colour);
+        host->SetBounds(0, 0, 100, 100);
+        host->SetParent(form_);
+        return host;
+    }
+
     TForm* form_ = nullptr;
 };
 
@@ -149,11 +160,7 @@ TEST_F(ControlsTest, PanelPaintsBevelsAndCentredCaption) {
 // ---- picture and shape ----
 
 TEST_F(ControlsTest, TransparentImageShowsTheParentColourAroundItsPicture) {
-    auto* host = new TPanel(form_);
-    host->SetBevelOuter(bvNone);
-    host->SetColor(clYellow);
-    host->SetBounds(0, 0, 100, 100);
-    host->SetParent(form_);
+    TPanel* host = PlainHost(clYellow);
     auto* image = new Painted<TImage>(form_);
     image->SetBounds(0, 0, 40, 40);
     image->Center = true;
@@ -177,11 +184,7 @@ TEST_F(ControlsTest, TransparentImageShowsTheParentColourAroundItsPicture) {
 }
 
 TEST_F(ControlsTest, ShapeDrawsAnOutlineWithClearOrSolidBrush) {
-    auto* host = new TPanel(form_);
-    host->SetBevelOuter(bvNone);
-    host->SetColor(clWhite);
-    host->SetBounds(0, 0, 100, 100);
-    host->SetParent(form_);
+    TPanel* host = PlainHost(clWhite);
     auto* shape = new Painted<TShape>(form_);
     shape->SetBounds(0, 0, 24, 24);
     shape->SetPenColor(clGreen);
@@ -327,9 +330,7 @@ TEST_F(ControlsTest, ProgressBarClampsItsPosition) {
     bar->Smooth = true;
     bar->SetParent(form_);
     HWND h = bar->Handle();
-    char cls[64] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    EXPECT_STREQ(cls, PROGRESS_CLASSA);
+    EXPECT_EQ(test_support::ClassOf(h), PROGRESS_CLASSA);
     EXPECT_TRUE(GetWindowLongPtrA(h, GWL_STYLE) & PBS_SMOOTH);
 
     struct Case {
@@ -400,9 +401,7 @@ TEST_F(ControlsTest, AnimationStylesFollowTheProperties) {
         EXPECT_EQ((style & ACS_TIMER) != 0, c.timers);
         EXPECT_EQ((style & ACS_TRANSPARENT) != 0, c.transparent);
         EXPECT_EQ((style & ACS_CENTER) != 0, c.center);
-        char cls[64] = {};
-        GetClassNameA(ani->Handle(), cls, sizeof cls);
-        EXPECT_STREQ(cls, ANIMATE_CLASSA);
+        EXPECT_EQ(test_support::ClassOf(ani->Handle()), ANIMATE_CLASSA);
         delete ani;
     }
 }
@@ -471,13 +470,9 @@ TEST_F(ControlsTest, AnimationPlaysAFile) {
     HRSRC res = FindResourceA(inst, name, "AVI");
     ASSERT_NE(res, nullptr);
     const char* data = static_cast<const char*>(LockResource(LoadResource(inst, res)));
-    char dir[MAX_PATH];
-    GetTempPathA(sizeof dir, dir);
-    const std::string path = std::string(dir) + "winlib_ext_clip.avi";
-    {
-        std::ofstream f(path, std::ios::binary);
-        f.write(data, SizeofResource(inst, res));
-    }
+    test_support::TempFolder folder("winlib_ext_clip");
+    const std::string path = folder / "clip.avi";
+    ASSERT_TRUE(test_support::WriteBytes(path, std::string(data, SizeofResource(inst, res))));
     auto* ani = new TAnimate(form_);
     ani->Timers = true;
     ani->SetParent(form_);
@@ -495,7 +490,6 @@ TEST_F(ControlsTest, AnimationPlaysAFile) {
     EXPECT_FALSE(missing->IsOpen());
     missing->SetActive(true);
     EXPECT_FALSE(missing->Active()) << "nothing to play";
-    DeleteFileA(path.c_str());
 }
 
 // ---- date-time picker ----
@@ -509,9 +503,7 @@ TEST_F(ControlsTest, DateTimePickerKeepsItsValueFormatAndReportsChanges) {
     dtp->SetDateTime(when);
     dtp->SetParent(form_);
     HWND h = dtp->Handle();
-    char cls[64] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    EXPECT_STREQ(cls, DATETIMEPICK_CLASSA);
+    EXPECT_EQ(test_support::ClassOf(h), DATETIMEPICK_CLASSA);
     EXPECT_TRUE(GetWindowLongPtrA(h, GWL_STYLE) & DTS_UPDOWN);
     EXPECT_NEAR(dtp->DateTime(), when, 1.0 / 86400 / 2);
     SYSTEMTIME st{};

@@ -11,7 +11,7 @@
 #include <vector>
 
 using ext_test::NewShownForm;
-using ext_test::PumpPending;
+using test_support::PumpPending;
 
 namespace {
 
@@ -85,9 +85,7 @@ TEST_F(PageControlTest, StylesFollowTheProperties) {
             pc->MultiLine = c.multiLine;
             pc->OwnerDraw = c.ownerDraw;
         });
-        char cls[64] = {};
-        GetClassNameA(Tabs(), cls, sizeof cls);
-        EXPECT_STREQ(cls, WC_TABCONTROLA);
+        EXPECT_EQ(test_support::ClassOf(Tabs()), WC_TABCONTROLA);
         const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(Tabs(), GWL_STYLE));
         EXPECT_EQ(style & c.want, c.want) << "position " << c.pos << " style " << c.style;
         EXPECT_EQ(style & c.notWant, 0u) << "position " << c.pos << " style " << c.style;
@@ -201,7 +199,7 @@ TEST_F(PageControlTest, OwnerDrawnTabsGoThroughOnDrawTab) {
 }
 
 TEST_F(PageControlTest, ButtonTabsWithPicturesAndHeight) {
-    ext_test::EnsureApplication();
+    test_support::EnsureApplication();
     auto* images = new TImageList(nullptr, 24, 24);
     HDC screen = GetDC(nullptr);
     HBITMAP bmp = CreateCompatibleBitmap(screen, 48, 24);

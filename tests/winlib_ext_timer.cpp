@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-using ext_test::EnsureApplication;
-using ext_test::PumpUntil;
+using test_support::EnsureApplication;
+using test_support::PumpUntil;
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-using ext_test::EnsureApplication;
+using test_support::EnsureApplication;
 using ext_test::NewShownForm;
-using ext_test::PumpPending;
-using ext_test::PumpUntil;
+using test_support::PumpPending;
+using test_support::PumpUntil;
 
 namespace {
 

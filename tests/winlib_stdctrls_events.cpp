@@ -178,7 +178,7 @@ TEST_F(EditTest, SettingTheTextFromCodeRunsOnChangeOnlyWhenItChanges) {
         edit->SetText("");
         EXPECT_EQ(seen, (std::vector<std::string>{"0", "1234567", ""})) << "window " << withWindow;
         edit->SetText("= 0M 0K 0B");
-        EXPECT_EQ(TextOf(edit->Handle()), "= 0M 0K 0B");
+        EXPECT_EQ(test_support::TextOf(edit->Handle()), "= 0M 0K 0B");
         EXPECT_EQ(seen.size(), 4u);
         delete edit;
     }

@@ -6,23 +6,16 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "TestWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-inline void EnsureStdApplication() {
-    if (!Application) {
-        new TApplication();
-        Application->Initialize();
-        Application->SetTitle("Vandle");
-    }
-}
-
 class StdCtrlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureStdApplication();
+        test_support::EnsureApplication();
         form = new TForm(Application, "TStdCtrlsTestForm");
         form->SetBounds(40, 40, 520, 420);
     }
@@ -44,12 +37,6 @@ protected:
 inline void ClickAt(HWND h, int x, int y) {
     SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
-
-inline std::string TextOf(HWND h) {
-    char buf[4096] = {};
-    GetWindowTextA(h, buf, sizeof buf);
-    return buf;
 }
 
 // The edit window inside an editable combo box.

@@ -65,7 +65,7 @@ TEST_F(ComboBoxTest, ItemsBeforeAndAfterTheWindowAgree) {
             EXPECT_EQ(WindowItems(h, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT),
                       Texts(c.expect.begin() + 1, c.expect.end()));
             EXPECT_EQ(combo->Item(combo->ItemIndex()), "GB");
-            EXPECT_EQ(TextOf(h), "GB");
+            EXPECT_EQ(test_support::TextOf(h), "GB");
             delete combo;
         }
     }

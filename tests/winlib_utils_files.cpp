@@ -1,70 +1,25 @@
 // File routines and TStringList's files, in a folder of their own under the temporary folder.
 #include "StringList.h"
 #include "SysUtils.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::string content;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<cannot open>";
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) content.append(buffer, got);
-    CloseHandle(h);
-    return content;
-}
-
-bool WriteBytes(const std::string& path, const std::string& content) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = content.empty() ||
-                    (WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
-                     written == content.size());
-    CloseHandle(h);
-    return ok;
-}
-
-void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = entry.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string path = folder + "\\" + name;
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
+using namespace test_support;
 
 // A fresh, empty folder for each test, removed afterwards.
 class WinlibFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        char temp[MAX_PATH];
-        ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
-        root_ = IncludeTrailingBackslash(temp) +
-                Fmt("winlib_files_%lu_%lu", GetCurrentProcessId(), static_cast<unsigned long>(GetTickCount()));
-        ASSERT_TRUE(CreateDirectoryA(root_.c_str(), nullptr)) << root_;
-    }
+    void SetUp() override { ASSERT_FALSE(folder_.Path().empty()); }
     void TearDown() override {
-        RemoveTree(root_);
-        EXPECT_FALSE(DirectoryExists(root_));
+        EXPECT_TRUE(folder_.Remove());
+        EXPECT_FALSE(DirectoryExists(folder_.Path()));
     }
-    std::string Path(const std::string& name) const { return root_ + "\\" + name; }
+    std::string Path(const std::string& name) const { return folder_ / name; }
 
-    std::string root_;
+    TempFolder folder_{"winlib_files"};
 };
 
 TEST_F(WinlibFiles, FileExistsAndDirectoryExistsTellFilesFromFolders) {

@@ -1,6 +1,7 @@
 #include "E2eSupport.h"
 
 #include "TestPaths.h"
+#include "TestWindows.h"
 
 #include <shellapi.h>
 #include <winternl.h>
@@ -29,46 +30,10 @@ std::string Narrow(const wchar_t* text, int length) {
     return result;
 }
 
-std::string FileNameOf(const std::string& path) {
-    const std::string::size_type cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = entry.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            const std::string path = folder + "\\" + name;
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 }  // namespace
 
 std::string QuorCopyExe() { return FromEnvironment("QUORCOPY_EXE", QUORCOPY_EXE_PATH); }
 std::string RunExe() { return FromEnvironment("RUN_EXE", RUN_EXE_PATH); }
-
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        if (condition())
-            return true;
-        if (GetTickCount64() >= deadline)
-            return false;
-        Sleep(pollMs);
-    }
-}
 
 namespace {
 
@@ -80,11 +45,9 @@ struct WindowSearch {
 
 BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
     auto& search = *reinterpret_cast<WindowSearch*>(data);
-    char name[256] = {};
-    GetClassNameA(window, name, sizeof(name));
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (*search.className == name && (search.processId == 0 || search.processId == owner))
+    if (*search.className == test_support::ClassOf(window) && (search.processId == 0 || search.processId == owner))
         search.found.push_back(window);
     return TRUE;
 }
@@ -99,7 +62,7 @@ std::vector<HWND> TopLevelWindows(const std::string& className, DWORD processId)
 
 HWND WaitForTopLevelWindow(const std::string& className, DWORD processId, DWORD timeoutMs) {
     HWND found = nullptr;
-    WaitUntil(
+    test_support::WaitUntil(
         [&] {
             const std::vector<HWND> windows = TopLevelWindows(className, processId);
             found = windows.empty() ? nullptr : windows.front();
@@ -216,30 +179,17 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     return result;
 }
 
-TempFolder::TempFolder(const std::string& namePart) {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    std::string base = temp;
-    if (!base.empty() && base.back() == '\\')
-        base.pop_back();
-    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-        const std::string candidate = base + "\\" + namePart + " " + std::to_string(GetCurrentProcessId()) + "-" +
-                                      std::to_string(attempt);
-        if (CreateDirectoryA(candidate.c_str(), nullptr)) {
-            path_ = candidate;
-            return;
-        }
+void NoInstanceAround::SetUp() {
+    ASSERT_TRUE(TopLevelWindows(kMainWindowClass).empty())
+        << "a window of class " << kMainWindowClass << " exists already: a new start would hand over to it";
+}
+
+void NoInstanceAround::TearDown() {
+    for (HWND window : TopLevelWindows(kMainWindowClass)) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        Process::Open(processId).Terminate();
     }
-}
-
-TempFolder::~TempFolder() {
-    if (!path_.empty())
-        RemoveTree(path_);
-}
-
-std::string TempFolder::CopyIn(const std::string& file) const {
-    const std::string target = path_ + "\\" + FileNameOf(file);
-    return !path_.empty() && CopyFileA(file.c_str(), target.c_str(), FALSE) ? target : std::string();
 }
 
 }  // namespace e2e

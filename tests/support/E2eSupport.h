@@ -2,9 +2,12 @@
 // waiting (with a bound) for their windows and their end, and reading what they were started with.
 #pragma once
 
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +23,6 @@ constexpr DWORD kExitTimeoutMs = 15000;
 // Where the built programs lie (Windows paths); QUORCOPY_EXE and RUN_EXE in the environment win.
 std::string QuorCopyExe();
 std::string RunExe();
-
-// Polls until the condition holds or the time is up; true when it held.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs = 20);
 
 // Visible or not, the top-level windows of a class, of one process (or of any, for processId 0).
 std::vector<HWND> TopLevelWindows(const std::string& className, DWORD processId = 0);
@@ -71,21 +71,12 @@ private:
 // Splits a command line as the system does for a program's arguments (quotes group, are removed).
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
-// A folder of the test's own under the system's temporary folder, removed with all it holds when
-// the object goes. The name may contain blanks.
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& namePart);
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder();
-
-    const std::string& Path() const { return path_; }
-    // Copies a file into the folder under its own name; the new path, or empty on failure.
-    std::string CopyIn(const std::string& file) const;
-
-private:
-    std::string path_;
+// Every test of such a fixture starts on a desktop where no instance of the main program runs (a
+// start would hand over to it) and leaves none behind: instances still running at its end are ended.
+class NoInstanceAround : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
 };
 
 }  // namespace e2e
