@@ -14,8 +14,11 @@
 #include "TrayIcon.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+class DeletionHandle;
 
 struct FolderEntry;  // one entry of a folder listing (Walkutil.h)
 
@@ -181,6 +184,12 @@ public:
     int64_t FErrorFiles = 0;
     int64_t FFreeBytes = 0;
     TStringList* FMasks = nullptr;
+    // While a walk runs the extension list cannot change (its section is disabled and a run takes no
+    // new sources): what NamePassesFilter read of it is kept here. Emptied when a walk starts.
+    std::map<std::string, bool> FExtChecks;
+    // The destination file that the walk has just looked up, and whether a file stood there.
+    std::string FLookedUpDest;
+    bool FLookedUpDestExists = false;
     bool FStopSearch = false;
     bool FAbort = false;
     bool FPaused = false;
@@ -353,10 +362,27 @@ private:
     bool FProgressStale = false;
     DWORD FProgressShownAt = 0;
     void ShowProgress();
+    // The file line (its label, its bar and the speed) follows the same rule: what a file writes there
+    // is kept and reaches the window at most every few milliseconds, and at every flush.
+    struct FileLine {
+        std::string caption, speed;
+        int64_t barTotal = 0, barValue = 0;
+        bool captionStale = false, barStale = false, speedStale = false;
+        DWORD shownAt = 0;
+    } FFileLine;
+    void ShowFileLine();
+
+public:
     void FlushProgress();
+    void ShowFileCaption(const std::string& text);
+    void ShowFileBar(int64_t total, int64_t value);
+    void ShowSpeed(const std::string& text);
+
+private:
     // -- Mainfrm_onefile.cpp --
     void TrashOneFile(const std::string& src);
-    void DeleteOneFile(const std::string& src);
+    // With `opened`, the file is deleted through that handle (the walk has checked where it leads).
+    void DeleteOneFile(const std::string& src, DeletionHandle* opened = nullptr);
     void CrushOneFile(const std::string& src);
     void CopyOneFile(const std::string& src, const std::string& dst, int64_t size, bool cut);
     // The answer to an existing destination file (the remembered one, or the dialog's), carried out up

@@ -49,8 +49,14 @@ bool TQuorCopyPasteWin::NamePassesFilter(const std::string& lowerName)
     // An extension that the list does not hold (the search never met it) is not held back.
     std::string ext = ExtOf(lowerName);
     if (ext.empty()) ext = ".";
+    if (FDeferProgress) {
+        const auto known = FExtChecks.find(ext);
+        if (known != FExtChecks.end()) return known->second;
+    }
     const int index = ExtList->IndexOfItem(ext);
-    return index < 0 || ExtList->Checked(index);
+    const bool passes = index < 0 || ExtList->Checked(index);
+    if (FDeferProgress) FExtChecks[ext] = passes;
+    return passes;
 }
 
 bool TQuorCopyPasteWin::ExtMatchesMasks(const std::string& ext) { return MaskTextCoversExt(cbFName->Text(), ext); }

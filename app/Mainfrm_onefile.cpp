@@ -6,11 +6,11 @@
 #include "Existsform.h"
 #include "Filetests.h"
 #include "Stampname.h"
+#include "Walkutil.h"
 
 #include <mmsystem.h>
 #include <shellapi.h>
 
-#include <climits>
 #include <cstring>
 
 std::function<void(const std::string& path, int64_t offset, DWORD length)> CrushWriteHook;
@@ -26,21 +26,6 @@ constexpr size_t kRecycleRequestSize = 256;  // the path and two closing zero by
 // The progress routine lets the window handle its messages at most this often: often enough for
 // "Pause" and "Cancel" to act at once, rarely enough to cost nothing next to the copy.
 constexpr DWORD kPumpIntervalMs = 30;
-
-// Sets a bar to `value` of `total`. The bar holds signed 32-bit values: totals of 2 GiB and more are
-// shown scaled down by the smallest power of two that brings them into range.
-void ShowOnBar(TProgressBar* bar, int64_t total, int64_t value)
-{
-    if (total < 0) total = 0;
-    if (value < 0) value = 0;
-    if (value > total) value = total;
-    int shift = 0;
-    while ((total >> shift) > INT_MAX) ++shift;
-    const int max = static_cast<int>(total >> shift);
-    const int position = static_cast<int>(value >> shift);
-    if (bar->Max() != max) bar->SetMax(max);
-    if (bar->Position() != position) bar->SetPosition(position);
-}
 
 // Undoes a copy that "Pause" stopped and "Cancel" then ended: the copy is taken up again and cancelled
 // at once, which removes the partial destination as a cancel during the copy does, and forgets the
@@ -67,8 +52,9 @@ DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalT
     static DWORD lastPump = 0;
     TQuorCopyPasteWin* win = QuorCopyPasteWin;
     if (win == nullptr) return PROGRESS_CANCEL;
-    ShowOnBar(win->FileProgressBar, totalSize.QuadPart, totalTransferred.QuadPart);
+    win->ShowFileBar(totalSize.QuadPart, totalTransferred.QuadPart);
     if (GetTickCount() - lastPump >= kPumpIntervalMs) {
+        win->FlushProgress();  // what the window paints at the pump is current
         if (Application) Application->ProcessMessages();
         lastPump = GetTickCount();
         win = QuorCopyPasteWin;  // the handlers that ran may have closed the window
@@ -102,7 +88,7 @@ void TQuorCopyPasteWin::ProcessOneFile(const std::string& src, const std::string
 
 void TQuorCopyPasteWin::TrashOneFile(const std::string& src)
 {
-    FileProgressLabel->SetCaption("Removing " + src);
+    ShowFileCaption("Removing " + src);
     DWORD error = ERROR_FILENAME_EXCED_RANGE;  // a path the request cannot hold is not sent
     bool removed = false;
     if (src.size() <= kRecycleRequestSize - 2) {
@@ -130,11 +116,17 @@ void TQuorCopyPasteWin::TrashOneFile(const std::string& src)
     ++FErrorFiles;
 }
 
-void TQuorCopyPasteWin::DeleteOneFile(const std::string& src)
+void TQuorCopyPasteWin::DeleteOneFile(const std::string& src, DeletionHandle* opened)
 {
-    FileProgressLabel->SetCaption("Deleting " + src);
-    SetFileAttributesA(src.c_str(), kArchiveOnly);
-    if (DeleteFileA(src.c_str())) {
+    ShowFileCaption("Deleting " + src);
+    bool deleted;
+    if (opened) {
+        deleted = opened->Delete(kArchiveOnly);
+    } else {
+        SetFileAttributesA(src.c_str(), kArchiveOnly);
+        deleted = DeleteFileA(src.c_str()) != FALSE;
+    }
+    if (deleted) {
         ++FDoneFiles;
         return;
     }
@@ -144,9 +136,8 @@ void TQuorCopyPasteWin::DeleteOneFile(const std::string& src)
 
 void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath)
 {
-    FileProgressLabel->SetCaption("Crushing " + firstPath);
-    FileProgressBar->SetMax(0);
-    FileProgressBar->SetPosition(0);
+    ShowFileCaption("Crushing " + firstPath);
+    ShowFileBar(0, 0);
     SetFileAttributesA(firstPath.c_str(), kArchiveOnly);
 
     // A numeric name in the same folder hides the original name before the data goes.
@@ -165,7 +156,7 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath)
         int64_t size = 0;
         if (SetFilePointerEx(file, LARGE_INTEGER{}, &end, FILE_END)) size = end.QuadPart;
         const int64_t blocks = size / kCrushBlock;
-        ShowOnBar(FileProgressBar, blocks, 0);
+        ShowFileBar(blocks, 0);
         char block[kCrushBlock];
         std::memset(block, 0xFF, sizeof block);
         int64_t remaining = size;
@@ -184,7 +175,7 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath)
             offset.QuadPart = remaining;
             DWORD done = 0;
             if (SetFilePointerEx(file, offset, nullptr, FILE_BEGIN)) WriteFile(file, block, piece, &done, nullptr);
-            ShowOnBar(FileProgressBar, blocks, ++written);
+            ShowFileBar(blocks, ++written);
         }
         CloseHandle(file);
     }
@@ -233,6 +224,7 @@ int TQuorCopyPasteWin::ResolveExistingFile(const std::string& src, std::string& 
                                           IntToStr(dstSize) + "B\nSource modification time: " +
                                           FormatDateTime(format, srcTime) + "   Destination modification time: " +
                                           FormatDateTime(format, dstTime));
+        FlushProgress();  // the window behind the question shows the file it asks about
         action = dialog->ShowModal();
     }
 
@@ -267,11 +259,12 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
 {
     std::string dst = cbIgnorSubDir->Checked() ? FlattenedDestination(walkDst) : walkDst;
     int action = AnswerOverwrite;
-    FileProgressLabel->SetCaption("Copying " + src);
-    FileProgressBar->SetMax(0);
-    FileProgressBar->SetPosition(0);
+    ShowFileCaption("Copying " + src);
+    ShowFileBar(0, 0);
 
-    if (FileExists(dst)) action = ResolveExistingFile(src, dst, size);
+    const bool exists = dst == FLookedUpDest ? FLookedUpDestExists : FileExists(dst);
+    FLookedUpDest.clear();
+    if (exists) action = ResolveExistingFile(src, dst, size);
 
     while (action == AnswerOverwrite) {
         if (CopyFileWithProgress(src.c_str(), dst.c_str(), CopyProgressRoutine, nullptr, nullptr,
@@ -287,7 +280,7 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
                     ++FErrorFiles;
                 }
             }
-            LabelSpeed->SetCaption("  Speed " + IntToStr(FCopiedBytes / ElapsedSince(FStartTick)) + "kbps");
+            ShowSpeed("  Speed " + IntToStr(FCopiedBytes / ElapsedSince(FStartTick)) + "kbps");
             break;
         }
         const DWORD error = GetLastError();
@@ -309,6 +302,6 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
         break;
     }
 
-    FileProgressLabel->SetCaption("");
-    FileProgressBar->SetMax(0);
+    ShowFileCaption("");
+    ShowFileBar(0, 0);
 }

@@ -7,6 +7,9 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 // How often a running walk writes the progress texts at most. Each text costs a few hundred
@@ -29,6 +32,49 @@ void TQuorCopyPasteWin::UpdateProgressDisplay(int64_t bytes)
 void TQuorCopyPasteWin::FlushProgress()
 {
     if (FProgressStale) ShowProgress();
+    ShowFileLine();
+}
+
+void TQuorCopyPasteWin::ShowFileCaption(const std::string& text)
+{
+    FFileLine.caption = text;
+    FFileLine.captionStale = true;
+    if (!FDeferProgress || timeGetTime() - FFileLine.shownAt >= kProgressIntervalMs) ShowFileLine();
+}
+
+void TQuorCopyPasteWin::ShowFileBar(int64_t total, int64_t value)
+{
+    FFileLine.barTotal = total;
+    FFileLine.barValue = value;
+    FFileLine.barStale = true;
+    if (!FDeferProgress || timeGetTime() - FFileLine.shownAt >= kProgressIntervalMs) ShowFileLine();
+}
+
+void TQuorCopyPasteWin::ShowSpeed(const std::string& text)
+{
+    FFileLine.speed = text;
+    FFileLine.speedStale = true;
+    if (!FDeferProgress || timeGetTime() - FFileLine.shownAt >= kProgressIntervalMs) ShowFileLine();
+}
+
+void TQuorCopyPasteWin::ShowFileLine()
+{
+    FFileLine.shownAt = timeGetTime();
+    if (FFileLine.captionStale) FileProgressLabel->SetCaption(FFileLine.caption);
+    if (FFileLine.barStale) {
+        // The bar holds signed 32-bit values: totals of 2 GiB and more are shown scaled down by the
+        // smallest power of two that brings them into range.
+        const int64_t total = std::max<int64_t>(FFileLine.barTotal, 0);
+        const int64_t value = std::min(std::max<int64_t>(FFileLine.barValue, 0), total);
+        int shift = 0;
+        while ((total >> shift) > INT_MAX) ++shift;
+        const int max = static_cast<int>(total >> shift);
+        const int position = static_cast<int>(value >> shift);
+        if (FileProgressBar->Max() != max) FileProgressBar->SetMax(max);
+        if (FileProgressBar->Position() != position) FileProgressBar->SetPosition(position);
+    }
+    if (FFileLine.speedStale) LabelSpeed->SetCaption(FFileLine.speed);
+    FFileLine.captionStale = FFileLine.barStale = FFileLine.speedStale = false;
 }
 
 void TQuorCopyPasteWin::ShowProgress()

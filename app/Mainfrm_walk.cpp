@@ -94,6 +94,7 @@ int TQuorCopyPasteWin::RunOperation(int op)
     }
 
     ParseMasks();
+    FExtChecks.clear();
     TakeTimeWindow();
     FAbort = false;
 
@@ -308,6 +309,20 @@ void TQuorCopyPasteWin::WalkFile(const std::string& src, const std::string& dst,
 void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& dst, int64_t size, int op,
                                    const std::wstring& expected)
 {
+    if (op == opDelete && !expected.empty()) {
+        // Checked and deleted through one handle: one open of the file does for both.
+        DeletionHandle file(path);
+        if (file.Valid()) {
+            const std::wstring final = file.FinalPath();
+            if (!final.empty() && !SamePathText(final, expected)) {
+                AppendLog(LeadsElsewhereSentence(path, final));
+                ++FErrorFiles;
+                return;
+            }
+            DeleteOneFile(path, &file);
+            return;
+        }
+    }
     int actual = op;
     std::wstring elsewhere;
     if (RemovesSources(op) && !expected.empty()) {
@@ -323,7 +338,10 @@ void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& d
             actual = opCopy;
         }
     }
-    if (Copies(op) && !DestinationFileIsSafe(dst)) return;
+    if (Copies(op) && !DestinationFileIsSafe(dst)) {
+        FLookedUpDest.clear();
+        return;
+    }
     if (Copies(op) && size >= kLongCopyBytes) FlushProgress();
 
     const int64_t doneBefore = FDoneFiles;
@@ -340,7 +358,10 @@ bool TQuorCopyPasteWin::DestinationFileIsSafe(const std::string& dst)
     // seems to be, not a link that leads out of the destination.
     const std::string target = cbIgnorSubDir->Checked() ? FlattenedDestination(dst) : dst;
     const DWORD attributes = GetFileAttributesA(target.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    // The copy that follows asks the same question of the same name: it takes this answer.
+    FLookedUpDest = target;
+    FLookedUpDestExists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (!FLookedUpDestExists) return true;
     FlushProgress();  // the file-exists question may come up now
     const std::wstring final = FinalPathOf(target);
     const std::wstring folder = FinalPathOf(ExtractFileDir(target));

@@ -172,16 +172,15 @@ bool IsRootFinalPath(const std::wstring& path)
 
 }  // namespace
 
-std::wstring FinalPathOf(const std::string& path)
+namespace {
+
+std::wstring FinalPathOfHandle(HANDLE handle)
 {
-    if (path.empty()) return std::wstring();
-    MetadataHandle handle(path);
-    if (!handle.Valid()) return std::wstring();
     std::vector<wchar_t> buffer(MAX_PATH + 1);
-    DWORD length = GetFinalPathNameByHandleW(handle.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+    DWORD length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
     if (length >= buffer.size()) {
         buffer.resize(length + 1);
-        length = GetFinalPathNameByHandleW(handle.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+        length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
     }
     if (length == 0 || length >= buffer.size()) return std::wstring();
     std::wstring result(buffer.data(), length);
@@ -191,6 +190,50 @@ std::wstring FinalPathOf(const std::string& path)
         result = result.substr(4);
     while (!result.empty() && result.back() == L'\\') result.pop_back();
     return result;
+}
+
+}  // namespace
+
+std::wstring FinalPathOf(const std::string& path)
+{
+    if (path.empty()) return std::wstring();
+    MetadataHandle handle(path);
+    return handle.Valid() ? FinalPathOfHandle(handle.Get()) : std::wstring();
+}
+
+DeletionHandle::DeletionHandle(const std::string& path)
+{
+    if (path.empty()) return;
+    handle_ = CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+DeletionHandle::~DeletionHandle()
+{
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+}
+
+std::wstring DeletionHandle::FinalPath() const
+{
+    return Valid() ? FinalPathOfHandle(handle_) : std::wstring();
+}
+
+bool DeletionHandle::Delete(DWORD attributes)
+{
+    if (!Valid()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    FILE_BASIC_INFO basic{};  // times of zero stay as they are
+    basic.FileAttributes = attributes;
+    SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic);
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(handle_, FileDispositionInfo, &disposition, sizeof disposition)) return false;
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return CloseHandle(handle) != FALSE;
 }
 
 bool SamePathText(const std::wstring& a, const std::wstring& b)

@@ -61,6 +61,27 @@ bool NarrowExactly(const std::wstring& text, std::string& out);
 // the "\\?\" prefix and without a closing backslash; empty when the path cannot be opened.
 std::wstring FinalPathOf(const std::string& path);
 
+// A file opened to be deleted through its own handle: its final path is read from the same handle
+// that deletes it, so nothing can put another file under the name between the check and the delete.
+// The file goes when Delete succeeds; a handle closed without it leaves the file as it was.
+class DeletionHandle {
+public:
+    explicit DeletionHandle(const std::string& path);
+    ~DeletionHandle();
+    DeletionHandle(const DeletionHandle&) = delete;
+    DeletionHandle& operator=(const DeletionHandle&) = delete;
+
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    // As FinalPathOf gives it; empty when it cannot be read.
+    std::wstring FinalPath() const;
+    // Gives the file these attributes (so that a read-only file can go), then deletes it. False, with
+    // the thread's last error set, when the file stays.
+    bool Delete(DWORD attributes);
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
 // Both paths the same, letter case ignored (ordinal comparison of UTF-16 text).
 bool SamePathText(const std::wstring& a, const std::wstring& b);
 // `inner` is `outer` or lies below it, letter case ignored.

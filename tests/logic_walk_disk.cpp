@@ -216,6 +216,54 @@ TEST(TreeDelete, ReachesLookAlikeNamesByTheirShortNames)
     EXPECT_EQ("the O beside the tree", ReadBytes(dir / "O.txt"));
 }
 
+TEST(DeletionHandle, ChecksAndDeletesThroughOneHandle)
+{
+    TempFolder dir("walk deletion");
+    const std::string plain = dir.File("plain.txt", "plain");
+    const std::string readOnly = dir.File("read only.txt", "ro");
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    dir.File("outside\\target.txt", "target");
+    ASSERT_TRUE(MakeLink(dir / "link.txt", dir / "outside\\target.txt"));
+
+    {
+        DeletionHandle file(plain);
+        ASSERT_TRUE(file.Valid());
+        EXPECT_TRUE(SamePathText(FinalPathOf(plain), file.FinalPath()));
+    }
+    EXPECT_EQ("plain", ReadBytes(plain)) << "a handle closed without Delete leaves the file";
+    {
+        DeletionHandle file(plain);
+        EXPECT_TRUE(file.Delete(FILE_ATTRIBUTE_ARCHIVE));
+    }
+    EXPECT_FALSE(Exists(plain));
+    {
+        DeletionHandle file(readOnly);
+        EXPECT_TRUE(file.Delete(FILE_ATTRIBUTE_ARCHIVE)) << "its attributes go first";
+    }
+    EXPECT_FALSE(Exists(readOnly));
+
+    // Where a link leads is read from the handle that would delete it.
+    {
+        DeletionHandle file(dir / "link.txt");
+        // Windows opens the link itself; Wine opens what it leads to.
+        if (file.Valid() && !SamePathText(file.FinalPath(), FinalPathOf(dir.Path()) + L"\\link.txt")) {
+            EXPECT_TRUE(SamePathText(FinalPathOf(dir / "outside\\target.txt"), file.FinalPath()));
+        }
+    }
+    EXPECT_EQ("target", ReadBytes(dir / "outside\\target.txt"));
+
+    // A file held open without delete sharing cannot be opened for deletion, and stays.
+    const std::string held = dir.File("held.txt", "held");
+    HeldOpen hold(held, GENERIC_READ, FILE_SHARE_READ);
+    ASSERT_TRUE(hold.Held());
+    DeletionHandle file(held);
+    EXPECT_FALSE(file.Valid());
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
+    EXPECT_FALSE(file.Delete(FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ("held", ReadBytes(held));
+    EXPECT_EQ(L"", DeletionHandle("").FinalPath());
+}
+
 TEST(DestinationInsideSource, SeesTheSameFolderUnderAnotherName)
 {
     TempFolder dir("walk same");
