@@ -31,6 +31,9 @@ void WhileModal(TCustomForm* form, std::function<bool()> step)
     });
 }
 
+// How many timer ticks a step may wait for a shown dialog to get the focus (about two seconds).
+constexpr int kFocusTicks = 200;
+
 // What a user's click does to a push button: the press takes the focus, the release clicks.
 void PressButton(TControl* button) { SendMessageA(button->Handle(), BM_CLICK, 0, 0); }
 
@@ -259,9 +262,12 @@ TEST_F(ConflictDialogs, FocusStartsOnTheFirstAnswerThenStaysWhereItWasLeft)
     } cases[] = {{&dialogs[0], file->BitBtn1, file->BitBtn3}, {&dialogs[1], folder->BitBtn3, folder->BitBtn2}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.d->name);
+        // The focus lands once the shown window is active, which under X can come a few ticks late.
+        int ticks = 0;
         HWND focusedAtFirst = nullptr;
         WhileModal(c.d->form, [&] {
             focusedAtFirst = GetFocus();
+            if (focusedAtFirst == nullptr && ++ticks < kFocusTicks) return false;
             PressButton(c.pressed);
             return true;
         });
@@ -269,9 +275,11 @@ TEST_F(ConflictDialogs, FocusStartsOnTheFirstAnswerThenStaysWhereItWasLeft)
         EXPECT_EQ(focusedAtFirst, c.first->HandleOrNull());
         EXPECT_FALSE(IsWindowVisible(c.d->form->HandleOrNull()));
 
+        ticks = 0;
         HWND focusedAtSecond = nullptr;
         WhileModal(c.d->form, [&] {
             focusedAtSecond = GetFocus();
+            if (focusedAtSecond == nullptr && ++ticks < kFocusTicks) return false;
             PressButton(c.d->BitBtn2);
             return true;
         });
