@@ -41,18 +41,6 @@ bool IsWithoutDestination(int op) { return op >= 2 && op <= 4; }
 
 long long WholeDays(TDateTime v) { return static_cast<long long>(v); }
 
-// Sets a flag for the life of the guard.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
-
 }  // namespace
 
 void TQuorCopyPasteWin::RefreshSectionTitles(int open) {

@@ -112,30 +112,6 @@ void ForgetEndedDialogs(size_t mark, HWND& dialogSlot, HWND& treeSlot) {
     }
 }
 
-// Raises a flag for its own lifetime and then gives the flag its earlier value back.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = saved_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
-
-std::string ItemText(HWND tree, HTREEITEM item) {
-    char text[MAX_PATH] = "";
-    TVITEMA tvi{};
-    tvi.mask = TVIF_TEXT;
-    tvi.hItem = item;
-    tvi.pszText = text;
-    tvi.cchTextMax = sizeof text;
-    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tvi));
-    return text;
-}
-
 // Selects a path on a drive in the tree by its names, level by level from the drive's item, which
 // the dialog itself finds. Only the selection of the path's own item is reported; when the path is
 // not in the tree, or was selected already, the selection goes back to where it was. True when the
@@ -153,7 +129,7 @@ bool SelectByNames(HWND dialog, HWND tree, const std::string& path) {
         SendMessageA(dialog, kSetSelection, TRUE, reinterpret_cast<LPARAM>(drive.c_str()));
         item = TreeView_GetSelection(tree);
         const std::string mark = "(" + UpperCase(full.substr(0, 2)) + ")";
-        if (!item || UpperCase(ItemText(tree, item)).find(mark) == std::string::npos) item = nullptr;
+        if (!item || UpperCase(TreeItemText(tree, item)).find(mark) == std::string::npos) item = nullptr;
 
         size_t start = 3;
         while (item && start < full.size()) {
@@ -164,7 +140,7 @@ bool SelectByNames(HWND dialog, HWND tree, const std::string& path) {
             if (name.empty()) continue;
             TreeView_Expand(tree, item, TVE_EXPAND);
             HTREEITEM child = TreeView_GetChild(tree, item);
-            while (child && !AnsiSameText(ItemText(tree, child), name)) child = TreeView_GetNextSibling(tree, child);
+            while (child && !AnsiSameText(TreeItemText(tree, child), name)) child = TreeView_GetNextSibling(tree, child);
             item = child;
         }
         // Not found, or selected already: the selection goes back, and nothing has moved.

@@ -88,29 +88,17 @@ protected:
                << panel->Width() << "x" << panel->Height();
     }
 
-    // The text of an item of a tree view.
-    static std::string ItemText(HWND tree, HTREEITEM item) {
-        char text[MAX_PATH] = "";
-        TVITEMA tvi{};
-        tvi.mask = TVIF_TEXT;
-        tvi.hItem = item;
-        tvi.pszText = text;
-        tvi.cchTextMax = sizeof text;
-        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tvi));
-        return text;
-    }
-
     // The path of the item selected in a tree view of a browse dialog, as the shell reports it.
     static std::string SelectedText(HWND tree) {
         HTREEITEM item = TreeView_GetSelection(tree);
-        return item ? ItemText(tree, item) : "";
+        return item ? TreeItemText(tree, item) : "";
     }
 
     // The selected item and the items above it, for failure messages: "Desktop / ... / Name".
     static std::string TreeChain(HWND tree) {
         std::string chain;
         for (HTREEITEM item = TreeView_GetSelection(tree); item; item = TreeView_GetParent(tree, item)) {
-            const std::string text = ItemText(tree, item);
+            const std::string text = TreeItemText(tree, item);
             chain = chain.empty() ? text : text + " / " + chain;
         }
         return "selected in the tree: " + (chain.empty() ? std::string("nothing") : chain);

@@ -483,3 +483,14 @@ bool TPageControl::CNDrawItem(DRAWITEMSTRUCT* dis) {
     RestoreDC(dc, saved);
     return true;
 }
+
+std::string TreeItemText(HWND tree, HTREEITEM item) {
+    char text[MAX_PATH] = "";
+    TVITEMA tvi{};
+    tvi.mask = TVIF_TEXT;
+    tvi.hItem = item;
+    tvi.pszText = text;
+    tvi.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tvi));
+    return text;
+}

@@ -5,6 +5,8 @@
 #include "ExtCtrls.h"
 #include "SysUtils.h"
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -160,3 +162,6 @@ private:
     std::vector<TTabSheet*> pages_;
     int active_ = -1;
 };
+
+// The text of an item of a tree view (of this process; up to MAX_PATH - 1 characters).
+std::string TreeItemText(HWND tree, HTREEITEM item);

@@ -84,7 +84,7 @@ TPoint TLabel::TextExtent(int width) const {
 
 void TLabel::AdjustSize() {
     if (!autoSize_ || adjusting_) return;
-    FlagGuard guard(adjusting_);
+    FlagScope guard(adjusting_);
     TPoint ext = TextExtent(Width());
     int left = Left(), width = Width(), height = Height();
     switch (Align()) {

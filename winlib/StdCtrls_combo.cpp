@@ -95,7 +95,7 @@ void TComboBox::CreateParams(TCreateParams& p) {
 void TComboBox::InitWnd() {
     HWND h = HandleOrNull();
     {
-        FlagGuard guard(settingText_);
+        FlagScope guard(settingText_);
         for (const std::string& s : pending_) SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
         if (pendingIndex_ >= 0) SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(pendingIndex_), 0);
         if (Editable() && WindowText(h) != caption_) SetWindowTextA(h, caption_.c_str());
@@ -130,7 +130,7 @@ void TComboBox::SetBounds(int left, int top, int width, int height) {
 void TComboBox::ApplyDropDownHeight() {
     HWND h = HandleOrNull();
     if (!h || style_ == csSimple || applyingDropDown_) return;
-    FlagGuard guard(applyingDropDown_);
+    FlagScope guard(applyingDropDown_);
     // The height a combo box window is given is that of the closed box and its open list together;
     // the window keeps the closed height and opens its list to the rest.
     RECT r;
@@ -195,7 +195,7 @@ int TComboBox::ItemIndex() const {
 
 void TComboBox::SetItemIndex(int v) {
     if (HWND h = HandleOrNull()) {
-        FlagGuard guard(settingText_);
+        FlagScope guard(settingText_);
         SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(v), 0);
         lastText_ = Caption();
         return;
@@ -212,7 +212,7 @@ std::string TComboBox::Caption() const {
 }
 
 void TComboBox::SetEditText(const std::string& v) {
-    FlagGuard guard(settingText_);
+    FlagScope guard(settingText_);
     caption_ = v;
     if (HWND h = HandleOrNull()) SetWindowTextA(h, v.c_str());
 }

@@ -31,7 +31,7 @@ void TEdit::InitWnd() {
 void TEdit::SetCaption(const std::string& v) {
     if (v == Caption()) return;  // the caret and the selection stay
     {
-        FlagGuard guard(settingText_);
+        FlagScope guard(settingText_);
         TWinControl::SetCaption(v);
     }
     if (OnChange) OnChange(this);
@@ -147,7 +147,7 @@ std::string TMemo::Caption() const {
 void TMemo::SetCaption(const std::string& v) {
     if (v == Caption()) return;
     {
-        FlagGuard guard(settingText_);
+        FlagScope guard(settingText_);
         TWinControl::SetCaption(v);
     }
     if (OnChange) OnChange(this);
@@ -202,7 +202,7 @@ void TMemo::FlushAppends() const {
     EndOfText(length, lastLine);
     // Replacing the empty selection at the end copies nothing of the text (a WM_SETTEXT would copy
     // all of it); the caret then stands at the end, in view. OnChange ran when the text was added.
-    FlagGuard guard(settingText_);
+    FlagScope guard(settingText_);
     SendMessageA(h, EM_SETSEL, static_cast<WPARAM>(length), length);
     SendMessageA(h, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageA(h, EM_SCROLLCARET, 0, 0);

@@ -7,19 +7,6 @@
 
 namespace stdctrls {
 
-// Sets a flag for the length of a scope.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = old_; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
-
 // Selects a GDI object into a device context for the length of a scope.
 class SelectGuard {
 public:
