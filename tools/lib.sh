@@ -13,7 +13,12 @@ build_width() {
     local width="$1" dir="$QUORCOPY_BUILD_ROOT/$1"
     if [[ ! -f "$dir/CMakeCache.txt" ]]; then
         say "configuring $dir"
-        cmake -S "$QUORCOPY_ROOT" -B "$dir" -G Ninja \
+        # ccache, where a developer has it, shares objects between work trees; CI runs without it.
+        local launcher=()
+        if command -v ccache >/dev/null; then
+            launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+        fi
+        cmake -S "$QUORCOPY_ROOT" -B "$dir" -G Ninja "${launcher[@]}" \
             -DCMAKE_TOOLCHAIN_FILE="$QUORCOPY_ROOT/cmake/toolchain-$width.cmake" >/dev/null
     fi
     say "building $width"
