@@ -406,6 +406,9 @@ private:
     void HandOnFile(const std::string& path, const std::string& dst, int64_t size, int op, const std::wstring& expected);
     bool DestinationFileIsSafe(const std::string& dst);
     bool LinkWouldLoop(const std::wstring& target) const;
+    // True, logged and counted, when removing or moving aside `folder` would take a source with it.
+    bool HoldsASource(const std::string& folder, const std::string& walked);
+    bool FKeepWindowShown = false;  // the run failed before it began: its end leaves the window up
     int AskFolderQuestion(const std::string& folder);
     void RemoveLinkOrLog(const std::string& link);
     void WaitWhilePaused();

@@ -166,7 +166,7 @@ void TQuorCopyPasteWin::ScanFolderAt(const std::string& folder, const std::wstri
     FolderEntry entry;
     while (!FStopSearch && listing.Next(entry)) {
         if (!entry.IsFolder())
-            CountFile(entry.name, ModTimeOf(entry.lastWrite), entry.size);
+            CountFile(entry.filterName, ModTimeOf(entry.lastWrite), entry.size);
         else if (!entry.IsDots())
             ScanSubfolder(folder, real, entry);
         FScanLabelStale = true;
@@ -211,7 +211,8 @@ void TQuorCopyPasteWin::CountFile(const std::string& name, TDateTime time, int64
 {
     // The two sorted sets hold exactly what the lists hold, since only the reset empties the lists.
     const std::string ext = ExtensionEntry(name);
-    if (InsertOnce(FListedExts, ext)) {
+    // An extension the code page cannot spell is listed as no look-alike (no file has that one).
+    if (ext.find('|') == std::string::npos && InsertOnce(FListedExts, ext)) {
         const int index = ExtList->AddItem(ext);
         ExtList->SetChecked(index, cbSelAll->Checked());
     }
