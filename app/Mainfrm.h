@@ -417,6 +417,10 @@ private:
     void ShowRunControls(int op);
     void WritePlan();
     bool AskFreeSpace();
+    // The walk and the search let the window handle its messages at least this often, also inside a
+    // large folder, so that "Cancel", "Pause" and a close act within a fraction of a second.
+    DWORD FPumpTick = 0;  // when they last did (GetTickCount)
+    bool PumpDue();
     // -- Mainfrm_trees.cpp --
     // Lets a browse call that returns after the window has gone leave the window alone.
     struct TreesLifeToken {
@@ -440,6 +444,10 @@ private:
     void ClipboardChanged(TMessage& Message);
     // -- Mainfrm_settings.cpp --
     // -- Mainfrm_tray.cpp --
+    void StopForClose();
+
+public:
+    bool FClosing = false;  // the window is closing: the run and the search end and write nothing more
 };
 
 extern TQuorCopyPasteWin* QuorCopyPasteWin;

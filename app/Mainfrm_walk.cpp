@@ -196,6 +196,7 @@ void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& ds
 {
     FlushProgress();
     Application->ProcessMessages();
+    FPumpTick = GetTickCount();
     if (FAbort) return;
 
     FolderListing listing(src);
@@ -213,6 +214,10 @@ void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& ds
     TrailStep step(FWalkTrail, folderReal);
     FolderEntry entry;
     while (!FAbort && listing.Next(entry)) {
+        if (PumpDue()) {
+            FlushProgress();
+            Application->ProcessMessages();
+        }
         WaitWhilePaused();
         if (FAbort) break;
         if (entry.IsDots()) continue;
