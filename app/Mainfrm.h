@@ -406,6 +406,9 @@ private:
     void HandOnFile(const std::string& path, const std::string& dst, int64_t size, int op, const std::wstring& expected);
     bool DestinationFileIsSafe(const std::string& dst);
     bool LinkWouldLoop(const std::wstring& target) const;
+    // True, logged and counted, when removing or moving aside `folder` would take a source with it.
+    bool HoldsASource(const std::string& folder, const std::string& walked);
+    bool FKeepWindowShown = false;  // the run failed before it began: its end leaves the window up
     int AskFolderQuestion(const std::string& folder);
     void RemoveLinkOrLog(const std::string& link);
     void WaitWhilePaused();
@@ -417,6 +420,10 @@ private:
     void ShowRunControls(int op);
     void WritePlan();
     bool AskFreeSpace();
+    // The walk and the search let the window handle its messages at least this often, also inside a
+    // large folder, so that "Cancel", "Pause" and a close act within a fraction of a second.
+    DWORD FPumpTick = 0;  // when they last did (GetTickCount)
+    bool PumpDue();
     // -- Mainfrm_trees.cpp --
     // Lets a browse call that returns after the window has gone leave the window alone.
     struct TreesLifeToken {
@@ -440,6 +447,10 @@ private:
     void ClipboardChanged(TMessage& Message);
     // -- Mainfrm_settings.cpp --
     // -- Mainfrm_tray.cpp --
+    void StopForClose();
+
+public:
+    bool FClosing = false;  // the window is closing: the run and the search end and write nothing more
 };
 
 extern TQuorCopyPasteWin* QuorCopyPasteWin;

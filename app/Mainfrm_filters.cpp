@@ -166,12 +166,17 @@ void TQuorCopyPasteWin::EditFSMinKeyDown(TObject* Sender, WORD& Key, TShiftState
 
 // ---- Wheel ----
 
-void TQuorCopyPasteWin::ScrollBox1MouseWheelUp(TObject*, TShiftState, TPoint, bool&)
+// The wheel anywhere in the section scrolls the section, and only the section: a list or picker
+// under the pointer never takes it as a new choice of a filter.
+
+void TQuorCopyPasteWin::ScrollBox1MouseWheelUp(TObject*, TShiftState, TPoint, bool& Handled)
 {
     ScrollBox1->SetVertScrollPosition(ScrollBox1->VertScrollPosition() - kWheelStep);
+    Handled = true;
 }
 
-void TQuorCopyPasteWin::ScrollBox1MouseWheelDown(TObject*, TShiftState, TPoint, bool&)
+void TQuorCopyPasteWin::ScrollBox1MouseWheelDown(TObject*, TShiftState, TPoint, bool& Handled)
 {
     ScrollBox1->SetVertScrollPosition(ScrollBox1->VertScrollPosition() + kWheelStep);
+    Handled = true;
 }

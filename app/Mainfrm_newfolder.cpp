@@ -29,9 +29,11 @@ bool AskFolderName(const NewDirDialog& dialog, const std::string& base, const st
     return dialog->ShowModal() == mrOk;
 }
 
+// Made only when a folder stands there afterwards: a device name (nul, con, ...) is "created"
+// without one.
 bool MakeFolder(const std::string& path) {
     try {
-        return ForceDirectories(path);
+        return ForceDirectories(path) && DirectoryExists(path);
     } catch (...) {
         return false;
     }
@@ -72,14 +74,24 @@ void TQuorCopyPasteWin::BitBtn4Click(TObject*) {
     const std::string base = ExtractFilePath(old);
     // A drive root, a bare name or an empty text has no folder above it to rename in.
     if (base.empty() || base.back() != '\\') return;
+    // Only a folder is renamed: a file of that name (or nothing there) is refused before anything is.
+    const std::string refused = "Failed to rename the folder\n" + old;
+    if (!DirectoryExists(old)) {
+        ShowMessage(refused);
+        return;
+    }
 
     NewDirDialog dialog(this);
     if (!AskFolderName(dialog, base, name)) return;
+    if (!DirectoryExists(old)) {  // it may have changed while the dialog was up
+        ShowMessage(refused);
+        return;
+    }
 
     const std::string renamed = base + dialog->edFolderName->Text();
     ShellRenamePath(Handle(), old, renamed);
     if (DirectoryExists(renamed))
         SetDestText(renamed);
     else
-        ShowMessage("Failed to rename the folder\n" + old);
+        ShowMessage(refused);
 }

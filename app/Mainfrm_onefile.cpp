@@ -107,6 +107,8 @@ void TQuorCopyPasteWin::TrashOneFile(const std::string& src)
         if (!removed && result == 0) error = ERROR_CANCELLED;
         // A failure that left no error code of its own is told by the shell's result.
         if (!removed && result != 0 && error == ERROR_SUCCESS) error = static_cast<DWORD>(result);
+        // Gone, not only reported gone.
+        if (removed && (error = FileStaysAfterDelete(src)) != 0) removed = false;
     }
     if (removed) {
         ++FDoneFiles;
@@ -126,11 +128,13 @@ void TQuorCopyPasteWin::DeleteOneFile(const std::string& src, DeletionHandle* op
         SetFileAttributesA(src.c_str(), kArchiveOnly);
         deleted = DeleteFileA(src.c_str()) != FALSE;
     }
-    if (deleted) {
+    // Gone, not only reported gone: a read-only file system takes the call and keeps the file.
+    const DWORD error = deleted ? FileStaysAfterDelete(src) : GetLastError();
+    if (error == 0) {
         ++FDoneFiles;
         return;
     }
-    AppendLog("\r\nBecause " + LastErrorText() + " So failed to delete file " + src + "!");
+    AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to delete file " + src + "!");
     ++FErrorFiles;
 }
 

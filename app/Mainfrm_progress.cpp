@@ -148,8 +148,11 @@ void TQuorCopyPasteWin::bbCancelClick(TObject*)
         if (FSectionLabels[i]) FSectionLabels[i]->SetEnabled(true);
     }
 
-    // The window goes to the notification area; its icon brings it back.
-    Hide();
+    // The window goes to the notification area; its icon brings it back. A run that could not begin
+    // leaves it up, with the reason in the log.
+    const bool keepShown = FKeepWindowShown;
+    FKeepWindowShown = false;
+    if (!keepShown) Hide();
 }
 
 void TQuorCopyPasteWin::aniProgressBarTimerTimer(TObject*)

@@ -17,6 +17,9 @@ enum { opCopy = 0, opCut = 1, opTrash = 2, opDelete = 3, opCrush = 4 };
 
 constexpr int kSourcesSection = 1;
 
+// The longest the walk and the search go without handling the window's messages.
+constexpr DWORD kPumpPaceMs = 50;
+
 // Marks the run as active for the life of the guard, whichever way the run ends.
 class RunScope {
 public:
@@ -205,7 +208,8 @@ void TQuorCopyPasteWin::bbBeginClick(TObject*)
             FStartTick = timeGetTime();
             AppendLog("\r\nStarting Time " + DateTimeToStr(Now()));
             RunOperation(op);
-            if (op >= opCut && op <= opCrush) RemoveSourceFolders();
+            // A window that is closing leaves the source folders as they are.
+            if (op >= opCut && op <= opCrush && !FClosing) RemoveSourceFolders();
             if (FAbort) AppendLog("\r\nUser abort!");
             AppendLog("\r\nEnding Time " + DateTimeToStr(Now()));
         }
@@ -215,6 +219,14 @@ void TQuorCopyPasteWin::bbBeginClick(TObject*)
     }
 
     bbCancelClick(bbCancel);
+}
+
+bool TQuorCopyPasteWin::PumpDue()
+{
+    const DWORD now = GetTickCount();
+    if (now - FPumpTick < kPumpPaceMs) return false;
+    FPumpTick = now;
+    return true;
 }
 
 void TQuorCopyPasteWin::bbPauseClick(TObject*)

@@ -3,10 +3,11 @@
 // modification times met among their files and counting the files and their bytes for the run.
 //
 // The search runs inside the tick and keeps the window alive by pumping the message queue once per
-// folder. Whatever runs during a pump reaches the walk only through FStopSearch, which the walk tests
-// before each source, on entering each folder and before each entry. The search keeps no list of
-// files: only the two totals and the entries of the three lists (with a sorted copy of the extension
-// and time entries it added, so that a file costs no look-up in a list control).
+// folder, and within a large folder every few tens of milliseconds. Whatever runs during a pump
+// reaches the walk only through FStopSearch, which the walk tests before each source, on entering
+// each folder and before each entry. The search keeps no list of files: only the two totals and the
+// entries of the three lists (with a sorted copy of the extension and time entries it added, so that
+// a file costs no look-up in a list control).
 //
 // Folder links are walked like folders, as the Copy walk meets them, except a link that leads back
 // into a folder the search is inside: that one would never end and is passed over.
@@ -160,13 +161,19 @@ void TQuorCopyPasteWin::ScanFolderAt(const std::string& folder, const std::wstri
     // rather than after every entry.
     WriteScanLabel(false);
     Application->ProcessMessages();
+    FPumpTick = GetTickCount();
 
     FolderListing listing(folder);  // a folder that cannot be listed yields nothing
     TrailStep step(FScanTrail, real);
     FolderEntry entry;
     while (!FStopSearch && listing.Next(entry)) {
+        if (PumpDue()) {
+            WriteScanLabel(false);
+            Application->ProcessMessages();
+            if (FStopSearch) break;
+        }
         if (!entry.IsFolder())
-            CountFile(entry.name, ModTimeOf(entry.lastWrite), entry.size);
+            CountFile(entry.filterName, ModTimeOf(entry.lastWrite), entry.size);
         else if (!entry.IsDots())
             ScanSubfolder(folder, real, entry);
         FScanLabelStale = true;
@@ -211,7 +218,8 @@ void TQuorCopyPasteWin::CountFile(const std::string& name, TDateTime time, int64
 {
     // The two sorted sets hold exactly what the lists hold, since only the reset empties the lists.
     const std::string ext = ExtensionEntry(name);
-    if (InsertOnce(FListedExts, ext)) {
+    // An extension the code page cannot spell is listed as no look-alike (no file has that one).
+    if (ext.find('|') == std::string::npos && InsertOnce(FListedExts, ext)) {
         const int index = ExtList->AddItem(ext);
         ExtList->SetChecked(index, cbSelAll->Checked());
     }

@@ -51,11 +51,18 @@ void WriteBool(TRegistry& reg, const std::string& name, bool value) {
 void TQuorCopyPasteWin::ReadSettings() {
     TRegistry reg;
 
-    // The clipboard option: a missing value means on. A value of another type raises its error.
+    // The clipboard option: a missing value means on. A value of another type is shown once, in the
+    // standard error box, and then taken as missing: the start goes on.
     reg.SetRootKey(HKEY_CURRENT_USER);
     if (reg.OpenKey(kSettingsKey, true)) {
-        cbMonitorClipboard->SetChecked(reg.ValueExists(kMonitorValue) ? reg.ReadBool(kMonitorValue) : true);
+        bool monitor = true;
+        try {
+            if (reg.ValueExists(kMonitorValue)) monitor = reg.ReadBool(kMonitorValue);
+        } catch (const ERegistryException& e) {
+            if (Application) Application->HandleException(e);
+        }
         reg.CloseKey();
+        cbMonitorClipboard->SetChecked(monitor);
     }
 
     // The log-on entry is its own stored state.

@@ -2,6 +2,10 @@
 // and the links of the "About" page with the help lookup.
 #include "Mainfrm.h"
 
+#include "Existsform.h"
+#include "Folderexists.h"
+#include "Newfolder.h"
+
 #include <shellapi.h>
 
 #include <string>
@@ -48,9 +52,25 @@ void TQuorCopyPasteWin::Exit1Click(TObject*) {
 }
 
 void TQuorCopyPasteWin::FormClose(TObject*, TCloseAction&) {
+    StopForClose();
     // The destination's and then the source's browse dialog end, and their pending browse calls
-    // return; the program then ends as the main window closes, whatever is under way.
+    // return; the program then ends as the main window closes.
     CloseBrowseDialogs();
+}
+
+void TQuorCopyPasteWin::StopForClose() {
+    // Whatever is under way ends with the window. The run and the search stop at their next look at
+    // their flags: a copy in flight is cancelled (which removes its partial file), a paused run lets
+    // go, a question that is up is answered "Skip", and nothing more is written once the walk has
+    // unwound. No timer starts anything new.
+    FClosing = true;
+    if (StopSearch->Enabled()) FStopSearch = true;
+    FPaused = false;
+    FAbort = true;
+    for (TTimer* timer : {SearchTimer, ReclickBeginButton, ParamTimer4, SysClipTimer}) timer->SetEnabled(false);
+    TCustomForm* const questions[] = {FileExistsForm, FolderExistsForm, NewDir};
+    for (TCustomForm* question : questions)
+        if (question && question->Visible()) question->Close();
 }
 
 void TQuorCopyPasteWin::Label8Click(TObject*) {

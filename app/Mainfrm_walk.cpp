@@ -88,8 +88,16 @@ int TQuorCopyPasteWin::RunOperation(int op)
     FDestPath = dest;
     FDestReal.clear();
     FWalkTrail.clear();
+    FKeepWindowShown = false;
     if (Copies(op)) {
-        if (dest.empty() || !ForceDirectories(dest)) return -1;
+        const DWORD error = dest.empty() ? ERROR_PATH_NOT_FOUND : CreateFolderPath(dest);
+        if (error != 0) {
+            // Nothing can be copied: the run ends at once, and its end must not read as success.
+            AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to create folder " + dest + "!");
+            ++FErrorFiles;
+            FKeepWindowShown = true;
+            return -1;
+        }
         FDestReal = FinalPathOf(dest);
     }
 
@@ -108,10 +116,17 @@ int TQuorCopyPasteWin::RunOperation(int op)
     for (int i = 0; i < sourceList->ItemCount(); ++i) {
         if (FAbort) break;
         const std::string source = sourceList->Item(i);
-        if (FileExists(source))
+        const DWORD attributes = GetFileAttributesA(source.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            // Gone since it was listed: nothing is made for it, and the report shows it.
+            const DWORD error = GetLastError();
+            AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to find source " + source + "!");
+            ++FErrorFiles;
+        } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             RunFileSource(source, dest, op);
-        else
+        } else {
             RunFolderSource(source, dest, op);
+        }
     }
     return 0;
 }
@@ -134,8 +149,9 @@ void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::stri
     const int64_t size = ::GetFileSize64(source);
     if (PassesFilters(name, ::GetFileModTime(source), size)) {
         bool heldBack = false;
-        if (Copies(op) && AnsiLowerCase(dest + "\\" + name) == AnsiLowerCase(source)) {
-            // The file would land on itself.
+        const std::string target = dest + "\\" + name;
+        if (Copies(op) && (AnsiLowerCase(target) == AnsiLowerCase(source) || SameDiskObject(target, source))) {
+            // The file would land on itself, under this spelling or another.
             if (op == opCopy) {
                 const std::string copyName =
                     FreeCopyName(name, [&](const std::string& n) { return FileExists(dest + "\\" + n); });
@@ -158,7 +174,8 @@ void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::stri
 void TQuorCopyPasteWin::RunFolderSource(const std::string& source, const std::string& dest, int op)
 {
     std::string name = SourceFolderName(source);
-    if (Copies(op) && AnsiLowerCase(dest + "\\" + name) == AnsiLowerCase(source)) {
+    const std::string spelt = dest + "\\" + name;
+    if (Copies(op) && (AnsiLowerCase(spelt) == AnsiLowerCase(source) || SameDiskObject(spelt, source))) {
         if (op == opCut) {
             AppendLog("\r\nFolder " + source + " needs not be cutted!");
             return;
@@ -180,7 +197,14 @@ void TQuorCopyPasteWin::RunFolderSource(const std::string& source, const std::st
         return;
     }
 
-    if (Copies(op) && !cbIgnorSubDir->Checked()) ForceDirectories(target);  // a failure shows in the copies
+    if (Copies(op) && !cbIgnorSubDir->Checked()) {
+        if (IsFolderLink(target)) {
+            AppendLog(DestinationLinkSentence(target, FinalPathOf(target)));
+            ++FErrorFiles;
+            return;
+        }
+        ForceDirectories(target);  // a failure shows in the copies
+    }
     // Cut copies what a link leads to and takes away the link alone.
     WalkFolder(source, target, link ? opCopy : op, real);
     if (link && op == opCut && !FAbort) RemoveLinkOrLog(source);
@@ -196,15 +220,14 @@ void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& ds
 {
     FlushProgress();
     Application->ProcessMessages();
+    FPumpTick = GetTickCount();
     if (FAbort) return;
 
     FolderListing listing(src);
     if (!listing.Listed()) {
         // What is left behind in a folder that cannot be read must show in the report.
-        if (Copies(op)) {
-            AppendLog("\r\nBecause " + ::LastErrorText(listing.Error()) + " So failed to read folder " + src + "!");
-            ++FErrorFiles;
-        }
+        AppendLog("\r\nBecause " + ::LastErrorText(listing.Error()) + " So failed to read folder " + src + "!");
+        ++FErrorFiles;
         return;
     }
 
@@ -213,6 +236,10 @@ void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& ds
     TrailStep step(FWalkTrail, folderReal);
     FolderEntry entry;
     while (!FAbort && listing.Next(entry)) {
+        if (PumpDue()) {
+            FlushProgress();
+            Application->ProcessMessages();
+        }
         WaitWhilePaused();
         if (FAbort) break;
         if (entry.IsDots()) continue;
@@ -258,8 +285,19 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
 
     const bool makesFolders = Copies(op) && !cbIgnorSubDir->Checked();
     int answer = AnswerUpdate;
+    if (makesFolders && IsFolderLink(d)) {
+        // Whatever the answer, it would be carried out on what the link leads to.
+        AppendLog(DestinationLinkSentence(d, FinalPathOf(d)));
+        ++FErrorFiles;
+        return;
+    }
     if (makesFolders && DirectoryExists(d)) {
         answer = AskFolderQuestion(d);
+        if ((answer == AnswerReplace ||
+             (answer == AnswerAutoRename && !(FolderExistsForm && FolderExistsForm->RenameNewFile1->Checked))) &&
+            HoldsASource(d, s)) {
+            answer = AnswerSkip;  // logged and counted there
+        }
         if (answer == AnswerAutoRename) {
             if (FolderExistsForm && FolderExistsForm->RenameNewFile1->Checked) {
                 d = MakeStampedName(d, "_New_Copied_At_");
@@ -279,7 +317,12 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
                 answer = AnswerUpdate;
             }
         } else if (answer == AnswerReplace) {
-            DeleteFolderTree(d);
+            if (!DeleteFolderTree(d)) {
+                // Nothing is copied into what is left of the old folder.
+                AppendLog("\r\nFailed to replace folder " + d + "\r So failed to copy folder " + s);
+                ++FErrorFiles;
+                return;
+            }
             answer = AnswerUpdate;
         }
     }
@@ -293,7 +336,7 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
 void TQuorCopyPasteWin::WalkFile(const std::string& src, const std::string& dst, int op, const std::wstring& real,
                                  const FolderEntry& entry)
 {
-    if (PassesFilters(entry.name, FileTimeToModTime(entry.lastWrite), entry.size)) {
+    if (PassesFilters(entry.filterName, FileTimeToModTime(entry.lastWrite), entry.size)) {
         const std::string name = entry.ReachableName(Destroys(op));
         if (name.empty()) {
             AppendLog(LookAlikeSentence(false, src + "\\" + entry.name));
@@ -372,6 +415,20 @@ bool TQuorCopyPasteWin::DestinationFileIsSafe(const std::string& dst)
     return false;
 }
 
+bool TQuorCopyPasteWin::HoldsASource(const std::string& folder, const std::string& walked)
+{
+    // By identity as well as by text: the destination may be a source under another spelling.
+    std::vector<std::string> sources = {walked};
+    for (int i = 0; i < sourceList->ItemCount(); ++i) sources.push_back(sourceList->Item(i));
+    for (const std::string& source : sources) {
+        if (!DestinationWithinSource(folder, source)) continue;
+        AppendLog(HoldsSourceSentence(folder, source));
+        ++FErrorFiles;
+        return true;
+    }
+    return false;
+}
+
 bool TQuorCopyPasteWin::LinkWouldLoop(const std::wstring& target) const
 {
     if (target.empty()) return false;
@@ -410,10 +467,8 @@ void TQuorCopyPasteWin::WaitWhilePaused()
 
 bool TQuorCopyPasteWin::DeleteFolderTree(const std::string& folder)
 {
-    return ::DeleteFolderTree(folder, [this](const std::string& sentence) {
-        AppendLog(sentence);
-        ++FErrorFiles;
-    });
+    // What stopped the delete is told here; the folder that is then not replaced is counted once.
+    return ::DeleteFolderTree(folder, [this](const std::string& sentence) { AppendLog(sentence); });
 }
 
 void TQuorCopyPasteWin::RemoveEmptySubfolders(const std::string& folder)
@@ -443,7 +498,8 @@ void TQuorCopyPasteWin::RemoveSourceFolders()
         if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
         const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         if (!link) RemoveEmptySubfolders(source);
-        if (link || !RemoveDirectoryA(source.c_str()))
+        // A read-only file system takes the call and keeps the folder.
+        if (link || !RemoveDirectoryA(source.c_str()) || DirectoryExists(source))
             AppendLog("\r\nBecause folder " + source + " may be being used or not empty, so failed to be deleted!");
     }
 }

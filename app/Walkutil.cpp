@@ -2,6 +2,7 @@
 // final paths, folder links and the tree delete.
 #include "Walkutil.h"
 
+#include "Stampname.h"
 #include "SysUtils.h"
 
 #include <climits>
@@ -110,6 +111,21 @@ bool NarrowExactly(const std::wstring& text, std::string& out)
     if (usedDefault || Widen(narrow) != text) return false;
     out = narrow;
     return true;
+}
+
+std::string FilterSpelling(const std::wstring& name)
+{
+    std::string exact;
+    if (NarrowExactly(name, exact)) return exact;
+    std::string spelt;
+    for (size_t i = 0; i < name.size(); ++i) {
+        // A character beyond UTF-16's first plane is two units: one character all the same.
+        const size_t units = IS_HIGH_SURROGATE(name[i]) && i + 1 < name.size() && IS_LOW_SURROGATE(name[i + 1]) ? 2 : 1;
+        std::string one;
+        spelt += NarrowExactly(name.substr(i, units), one) ? one : std::string("|");
+        i += units - 1;
+    }
+    return spelt;
 }
 
 // ---- Paths on disk ----
@@ -261,6 +277,42 @@ bool GetDiskIdentity(const std::string& path, DiskIdentity& identity)
     return true;
 }
 
+bool SameDiskObject(const std::string& a, const std::string& b)
+{
+    DiskIdentity first, second;
+    return GetDiskIdentity(a, first) && GetDiskIdentity(b, second) && first == second;
+}
+
+DWORD CreateFolderPath(const std::string& path)
+{
+    const std::string folder = WithoutTrailingBackslash(path);
+    if (folder.empty()) return ERROR_PATH_NOT_FOUND;
+    if (DirectoryExists(folder)) return 0;
+    const std::string parent = WithoutTrailingBackslash(ExtractFileDir(folder));
+    // A drive or a root has nothing above it to create.
+    if (!parent.empty() && parent != folder && parent.size() < folder.size() && !DirectoryExists(parent)) {
+        const DWORD error = CreateFolderPath(parent);
+        if (error != 0) return error;
+    }
+    if (CreateDirectoryA(folder.c_str(), nullptr)) return 0;
+    const DWORD error = GetLastError();
+    if (DirectoryExists(folder)) return 0;  // made meanwhile
+    return error != 0 ? error : ERROR_CANNOT_MAKE;
+}
+
+DWORD FileStaysAfterDelete(const std::string& path)
+{
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
+    const HANDLE probe = CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error != 0 ? error : ERROR_ACCESS_DENIED;
+    }
+    CloseHandle(probe);
+    return ERROR_ACCESS_DENIED;
+}
+
 bool DestinationWithinSource(const std::string& source, const std::string& destination)
 {
     std::string folder = source;
@@ -355,6 +407,7 @@ bool FolderListing::Next(FolderEntry& entry)
     entry.wideName = data_.cFileName;
     entry.exact = NarrowExactly(entry.wideName, entry.name);
     if (!entry.exact) entry.name = Narrow(entry.wideName);
+    entry.filterName = entry.exact ? entry.name : FilterSpelling(entry.wideName);
     if (!NarrowExactly(data_.cAlternateFileName, entry.shortName)) entry.shortName.clear();
     entry.attributes = data_.dwFileAttributes;
     entry.size = static_cast<int64_t>((static_cast<uint64_t>(data_.nFileSizeHigh) << 32) | data_.nFileSizeLow);
@@ -446,9 +499,32 @@ std::string UnremovableLinkSentence(const std::string& path)
     return "\r\nFolder " + path + " is a link that could not be removed; what it leads to is left untouched!";
 }
 
+std::string DestinationLinkSentence(const std::string& path, const std::wstring& target)
+{
+    return "\r\nFolder " + path + " is a link to " + Narrow(target) + ", so nothing is written through it!";
+}
+
+std::string HoldsSourceSentence(const std::string& folder, const std::string& source)
+{
+    return "\r\nFolder " + folder + " is or holds the source " + source + ", so it is left untouched!";
+}
+
 // ---- The tree delete ----
 
 namespace {
+
+// Removes an emptied folder; true when it is gone, otherwise `refused` hears why.
+bool RemoveFolderOrReport(const std::string& folder, const RefusalReport& refused)
+{
+    DWORD error = 0;
+    if (!RemoveDirectoryA(folder.c_str()))
+        error = GetLastError();
+    else if (DirectoryExists(folder))
+        error = ERROR_ACCESS_DENIED;
+    if (error != 0 && refused)
+        refused("\r\nBecause " + LastErrorText(error) + " So failed to delete folder " + folder + "!");
+    return error == 0;
+}
 
 // Empties the folder `folder` (ending with a backslash), whose final path is `real`.
 bool DeleteContents(const std::string& folder, const std::wstring& real, const RefusalReport& refused)
@@ -470,7 +546,7 @@ bool DeleteContents(const std::string& folder, const std::wstring& real, const R
             if (!allDeleted && refused) refused(UnremovableLinkSentence(full));
         } else if (entry.IsFolder()) {
             allDeleted = DeleteContents(full + "\\", real.empty() ? real : real + L"\\" + entry.wideName, refused) &&
-                         RemoveDirectoryA(full.c_str());
+                         RemoveFolderOrReport(full, refused);
         } else {
             const std::wstring final = FinalPathOf(full);
             if (!real.empty() && !final.empty() && !SamePathText(final, real + L"\\" + entry.wideName)) {
@@ -479,7 +555,10 @@ bool DeleteContents(const std::string& folder, const std::wstring& real, const R
                 break;
             }
             SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            allDeleted = DeleteFileA(full.c_str()) != FALSE;
+            DWORD error = DeleteFileA(full.c_str()) ? FileStaysAfterDelete(full) : GetLastError();
+            allDeleted = error == 0;
+            if (!allDeleted && refused)
+                refused("\r\nBecause " + LastErrorText(error) + " So failed to delete file " + full + "!");
         }
     }
     return allDeleted;
@@ -500,5 +579,5 @@ bool DeleteFolderTree(const std::string& path, const RefusalReport& refused)
         return removed;
     }
     const bool allDeleted = DeleteContents(folder, FinalPathOf(path), refused);
-    return allDeleted && RemoveDirectoryA(path.c_str());
+    return allDeleted && RemoveFolderOrReport(WithoutTrailingBackslash(path), refused);
 }

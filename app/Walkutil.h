@@ -54,6 +54,9 @@ std::wstring Widen(const std::string& text);
 std::string Narrow(const std::wstring& text);
 // True when the code page holds every character of `text` exactly; `out` gets the text then.
 bool NarrowExactly(const std::wstring& text, std::string& out);
+// A name as the name filters see it: every character the code page holds exactly as itself, every
+// other one as "|", which no mask can hold (it separates masks), so that only "?" and "*" match it.
+std::string FilterSpelling(const std::wstring& name);
 
 // ---- Paths on disk ----
 
@@ -97,6 +100,17 @@ struct DiskIdentity {
     }
 };
 bool GetDiskIdentity(const std::string& path, DiskIdentity& identity);
+// True when both paths reach one file or folder (the same identity), whatever their spelling.
+bool SameDiskObject(const std::string& a, const std::string& b);
+
+// Creates the folder `path` with any missing parents: 0 when it exists afterwards, otherwise the
+// system's error of the step that failed.
+DWORD CreateFolderPath(const std::string& path);
+
+// After a delete that the system reported done: 0 when nothing is left at `path`; otherwise the
+// error that tells why the file stays (the answer to opening it for deletion, or access denied).
+// A read-only file system takes the call and keeps the file.
+DWORD FileStaysAfterDelete(const std::string& path);
 
 // True when `destination` is the folder `source` or lies inside it: by the text, letter case
 // ignored, or on disk, when the destination or one of its existing parent folders is the source
@@ -113,6 +127,7 @@ bool IsVolumeRoot(const std::string& path);
 struct FolderEntry {
     std::wstring wideName;  // the name as the file system holds it
     std::string name;       // in the code page; a look-alike when `exact` is false
+    std::string filterName; // as the name filters see it (FilterSpelling); `name` when `exact`
     bool exact = true;      // the code page holds the name exactly
     std::string shortName;  // the 8.3 name when there is one and the code page holds it exactly
     DWORD attributes = 0;
@@ -165,6 +180,8 @@ std::string CopiedNotDeletedSentence(const std::string& path, const std::wstring
 std::string LookAlikeSentence(bool folder, const std::string& path);
 std::string LinkLoopSentence(const std::string& path, const std::wstring& target);
 std::string UnremovableLinkSentence(const std::string& path);
+std::string DestinationLinkSentence(const std::string& path, const std::wstring& target);
+std::string HoldsSourceSentence(const std::string& folder, const std::string& source);
 
 // Something the tree delete would not act on, as a sentence for the log.
 using RefusalReport = std::function<void(const std::string& sentence)>;
@@ -174,5 +191,7 @@ using RefusalReport = std::function<void(const std::string& sentence)>;
 // A path shorter than 4 characters or naming a volume root is refused. A folder link is not entered:
 // the link itself is removed. A file whose final path is not the path it was met under (a link) or
 // whose name the code page holds only as a look-alike (and that has no short name) is not deleted:
-// `refused` hears of it, and the delete stops there. True when the folder and all it held are gone.
+// `refused` hears of it, and the delete stops there; so it does of a file or folder that the system
+// would not delete (with its error text) or that stays although the call succeeded. True when the
+// folder and all it held are gone.
 bool DeleteFolderTree(const std::string& path, const RefusalReport& refused = nullptr);

@@ -18,19 +18,6 @@ using namespace test_support;
 
 constexpr DWORD kRunTimeoutMs = 60000;
 
-// The text of a window of another process, asked for in UTF-16 and turned into the code page.
-std::string WindowText(HWND window) {
-    const int length = static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
-    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
-    const int got = static_cast<int>(SendMessageW(window, WM_GETTEXT, wide.size(), reinterpret_cast<LPARAM>(&wide[0])));
-    wide.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    std::string text(wide.size() * 2 + 1, '\0');
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &text[0],
-                                          static_cast<int>(text.size()), nullptr, nullptr);
-    text.resize(bytes > 0 ? static_cast<size_t>(bytes) : 0);
-    return text;
-}
-
 // The Windows path of the host's trash folder of files, or empty when the run does not say where
 // the host keeps its data.
 std::string TrashFiles() {
@@ -92,21 +79,9 @@ TEST_P(OperationRun, TakesTheSourceTreeFromStartToReport) {
     SendMessageA(button, BM_CLICK, 0, 0);
     ASSERT_EQ(BST_CHECKED, SendMessageA(button, BM_GETCHECK, 0, 0));
     // The window fills in the destination itself once it has settled: the source's folder.
-    std::string settled;
-    DWORD steadySince = GetTickCount();
-    WaitUntil([&] {
-        const std::string now = WindowText(path);
-        if (now != settled) {
-            settled = now;
-            steadySince = GetTickCount();
-        }
-        return !settled.empty() && GetTickCount() - steadySince >= 1000;
-    }, kStartTimeoutMs, 50);
+    WaitForSteadyText(path, 1000, kStartTimeoutMs);
     if (op.copies) {
-        // Typed in: the text, then the edit's change notice as the last key stroke sends it.
-        SendMessageW(path, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(std::wstring(out.begin(), out.end()).c_str()));
-        SendMessageW(GetParent(path), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(path), CBN_EDITCHANGE),
-                     reinterpret_cast<LPARAM>(path));
+        TypeIntoCombo(path, out);
         Sleep(500);
         ASSERT_EQ(out, WindowText(path)) << "the destination typed in stays";
     }

@@ -1,6 +1,8 @@
 // The walk's arithmetic and names without a window: the unit of the overall bar, the estimate and
 // its texts, the percentage, the names of folder sources and of copies onto themselves, and the text
 // side of the destination-inside-source test.
+#include "Masks.h"
+#include "SysUtils.h"
 #include "Walkutil.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,23 @@ TEST(ExactNames, LookAlikesAreToldFromNamesTheCodePageHolds)
     if (GetACP() == 1252) {
         EXPECT_TRUE(NarrowExactly(L"caf\x00E9", narrow));
         EXPECT_EQ("caf\xE9", narrow);
+    }
+}
+
+TEST(ExactNames, TheFiltersSeeOnlyWildcardsMatchACharacterTheCodePageLacks)
+{
+    EXPECT_EQ("O.txt", FilterSpelling(L"O.txt"));
+    if (GetACP() == CP_UTF8) GTEST_SKIP() << "a UTF-8 code page holds every name";
+    EXPECT_EQ("|.txt", FilterSpelling(L"\x03A9.txt"));
+    EXPECT_EQ("a|b|.txt", FilterSpelling(L"a\x03A9" L"b\xD83D\xDE00.txt")) << "a character of two units is one";
+    struct Case {
+        const char* mask;
+        bool matches;
+    };
+    for (const Case& c : {Case{"o.txt", false}, Case{"?.txt", true}, Case{"*.txt", true}, Case{"*o*", false},
+                          Case{"*", true}}) {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EQ(c.matches, NamePassesMasks({c.mask}, AnsiLowerCase(FilterSpelling(L"\x03A9.txt"))));
     }
 }
 

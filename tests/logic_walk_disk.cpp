@@ -161,8 +161,12 @@ TEST(TreeDelete, StopsAtAFileThatCannotBeDeleted)
     HANDLE hold = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, hold);
 
-    EXPECT_FALSE(DeleteFolderTree(tree));
+    std::vector<std::string> refusals;
+    EXPECT_FALSE(DeleteFolderTree(tree, [&](const std::string& s) { refusals.push_back(s); }));
     CloseHandle(hold);
+    ASSERT_EQ(1u, refusals.size()) << "the system's reason is told";
+    EXPECT_EQ(0u, refusals[0].find("\r\nBecause ")) << refusals[0];
+    EXPECT_NE(std::string::npos, refusals[0].find(" So failed to delete file " + locked + "!")) << refusals[0];
     EXPECT_FALSE(Exists(tree + "\\" + order[0].name));
     EXPECT_FALSE(Exists(tree + "\\" + order[1].name));
     EXPECT_TRUE(IsFile(locked));

@@ -212,13 +212,14 @@ TEST_F(BoundsTest, EachNotchScrollsTheSectionByTenPixelsWithinItsRange)
     Win->ScrollBox1MouseWheelUp(box, 0, TPoint{}, handled);
     Win->ScrollBox1MouseWheelUp(box, 0, TPoint{}, handled);
     EXPECT_EQ(0, box->VertScrollPosition());  // kept within the range
-    EXPECT_FALSE(handled);
+    EXPECT_TRUE(handled);  // nothing under the pointer takes the wheel as well
 
     const int bottom = box->VertScrollRange() - box->ClientHeight();
     box->SetVertScrollPosition(bottom - 3);
+    handled = false;
     Win->ScrollBox1MouseWheelDown(box, 0, TPoint{}, handled);
     EXPECT_EQ(bottom, box->VertScrollPosition());
-    EXPECT_FALSE(handled);
+    EXPECT_TRUE(handled);
 }
 
 TEST_F(BoundsTest, TheWheelMessageReachesTheHandlers)
@@ -231,6 +232,42 @@ TEST_F(BoundsTest, TheWheelMessageReachesTheHandlers)
     EXPECT_EQ(20, box->VertScrollPosition());
     SendMessageA(box->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
     EXPECT_EQ(30, box->VertScrollPosition());
+}
+
+// The wheel over a list of the section (a time list, a size unit) scrolls the section; the list's
+// choice, and with it the filter, stays.
+TEST_F(BoundsTest, TheWheelOverAListScrollsTheSectionAndChangesNoFilter)
+{
+    Win->ResetScanState();
+    const std::string entry = search_test::EntryText(2021, 7, 8, 10, 15, 30);
+    Win->cbTL1->AddItem(entry);
+    Win->cbTL2->AddItem(entry);
+    Win->cbTL1->SetText(entry);
+    Win->cbTL2->SetText(entry);
+    Paste(false, "5");
+    Paste(true, "50");
+    TScrollBox* box = Win->ScrollBox1;
+    box->SetHeight(100);
+    ASSERT_GT(box->VertScrollRange() - box->ClientHeight(), 85);
+
+    for (TComboBox* list : {Win->cbTL1, Win->cbTL2, Win->cbFSMin, Win->cbFSMax}) {
+        SCOPED_TRACE(list->Name());
+        const std::string text = list->Text();
+        const int index = list->ItemIndex();
+        const TDateTime from = Win->dtp1->DateTime(), to = Win->dtp2->DateTime();
+        const int64_t min = Win->FMinSize, max = Win->FMaxSize;
+        box->SetVertScrollPosition(40);
+        for (const short delta : {-WHEEL_DELTA, -WHEEL_DELTA, WHEEL_DELTA, -WHEEL_DELTA}) {
+            SendMessageA(list->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), 0);
+        }
+        EXPECT_EQ(60, box->VertScrollPosition()) << "the section scrolls";
+        EXPECT_EQ(text, list->Text());
+        EXPECT_EQ(index, list->ItemIndex());
+        EXPECT_DOUBLE_EQ(from, Win->dtp1->DateTime());
+        EXPECT_DOUBLE_EQ(to, Win->dtp2->DateTime());
+        EXPECT_EQ(min, Win->FMinSize);
+        EXPECT_EQ(max, Win->FMaxSize);
+    }
 }
 
 }  // namespace

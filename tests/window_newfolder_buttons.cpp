@@ -276,18 +276,61 @@ TEST_F(NewFolderButtonsTest, RenameGivesTheDestinationFolderTheNewName) {
     EXPECT_EQ(NewDir, nullptr);
 }
 
-TEST_F(NewFolderButtonsTest, AFailedRenameSaysSoAndLeavesTheDestination) {
-    const std::string ghost = Path("ghost");  // no such folder
-    Win->cbPath->SetText(ghost);
-    AnswerDialog(mrOk, "ghost2", true);
+// A destination text that names no folder (nothing there, or a file) is refused before the dialog,
+// and nothing on disk is renamed.
+TEST_F(NewFolderButtonsTest, RenameRefusesADestinationThatIsNoFolderBeforeRenamingAnything) {
+    ASSERT_TRUE(test_support::WriteBytes(Path("file.txt"), "a file"));
+    for (const std::string name : {"ghost", "file.txt"}) {
+        SCOPED_TRACE(name);
+        shown_.clear();
+        Boxes.clear();
+        Win->cbPath->SetText(Path(name));
+        AnswerDialog(mrOk, "renamed", true);
 
+        Win->BitBtn4Click(Win->BitBtn4);
+
+        EXPECT_TRUE(shown_.empty());
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].text, "Failed to rename the folder\n" + Path(name));
+        EXPECT_EQ(Win->cbPath->Text(), Path(name));
+        EXPECT_FALSE(test_support::Exists(Path("renamed")));
+        EXPECT_EQ(NewDir, nullptr);
+    }
+    EXPECT_EQ("a file", test_support::ReadBytes(Path("file.txt")));
+
+    // A folder that turns into a file while the dialog is up is refused as well.
+    ASSERT_TRUE(ForceDirectories(Path("changing")));
+    Win->cbPath->SetText(Path("changing"));
+    Boxes.clear();
+    TCustomForm::ShowModalHook = [this](TCustomForm* form) {
+        auto* d = dynamic_cast<TNewDir*>(form);
+        if (!d) return mrCancel;
+        RemoveDirectoryA(Path("changing").c_str());
+        test_support::WriteBytes(Path("changing"), "now a file");
+        d->edFolderName->SetText("renamed");
+        return mrOk;
+    };
     Win->BitBtn4Click(Win->BitBtn4);
-
-    ASSERT_EQ(shown_.size(), 1u);
     ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].text, "Failed to rename the folder\n" + ghost);
-    EXPECT_EQ(Win->cbPath->Text(), ghost);
-    EXPECT_FALSE(DirectoryExists(Path("ghost2")));
+    EXPECT_EQ(Boxes[0].text, "Failed to rename the folder\n" + Path("changing"));
+    EXPECT_EQ("now a file", test_support::ReadBytes(Path("changing")));
+    EXPECT_FALSE(test_support::Exists(Path("renamed")));
+}
+
+// A device name "creates" nothing: only a folder that exists afterwards counts.
+TEST_F(NewFolderButtonsTest, ADeviceNameIsNoNewFolder) {
+    for (const std::string name : {"nul", "NUL", "con", "aux", "com1", "lpt1"}) {
+        SCOPED_TRACE(name);
+        Boxes.clear();
+        Win->cbPath->SetText(base_);
+        AnswerDialog(mrOk, name, true);
+
+        Win->BitBtn2Click(Win->BitBtn2);
+
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].text, "Failed to create new folder:\n" + Path(name));
+        EXPECT_EQ(Win->cbPath->Text(), base_);
+    }
 }
 
 TEST_F(NewFolderButtonsTest, RenameLeavesARootABareNameAndAnEmptyTextAlone) {

@@ -149,28 +149,29 @@ TEST_F(SettingsTest, TheReadBackSetsTheBoxesAndWritesTheEntriesThatExistAgain) {
     EXPECT_TRUE(Boxes.empty());
 }
 
-// The error is shown once and ends the creation handler there: the boxes after it are not read and
-// the folder trees are not embedded.
-TEST_F(SettingsTest, AStoredSettingOfTheWrongTypeIsShownOnceAndEndsTheStart) {
+// The error is shown once; the value then counts as missing and the start goes on: the boxes after
+// it are read (an existing log-on entry is written again with the present paths) and the folder
+// trees are armed.
+TEST_F(SettingsTest, AStoredSettingOfTheWrongTypeIsShownOnceAndTakenAsMissing) {
     FreeWindow();
     RegistrySandbox::SetString(HKCU, kSettingsKey, "MonitorClipboard", "yes");
     RegistrySandbox::SetString(HKCU, kRunKey, "QuorCopy", kOldLogOn);
     Win = new TQuorCopyPasteWin(Application);
     QuorCopyPasteWin = Win;
     Application->SetMainForm(Win);
-    const bool treesArmed = Win->Timer1->Enabled() || Win->Timer2->Enabled();
+    const bool treesArmed = Win->Timer1->Enabled() && Win->Timer2->Enabled();
     Win->Timer1->SetEnabled(false);
     Win->Timer2->SetEnabled(false);
 
-    EXPECT_FALSE(treesArmed);
+    EXPECT_TRUE(treesArmed);
     ASSERT_EQ(1u, Boxes.size());
     EXPECT_EQ("Invalid data type for 'MonitorClipboard'", Boxes[0].text);
     EXPECT_EQ("Vandle", Boxes[0].caption);
     EXPECT_EQ(static_cast<UINT>(MB_ICONSTOP), Boxes[0].flags & MB_ICONMASK);
-    ExpectBoxes(true, false, false);
-    EXPECT_TRUE(Writes.empty());
+    ExpectBoxes(true, true, false);
+    EXPECT_EQ(std::vector<std::string>{LogOn()}, Writes);
     EXPECT_EQ("yes", RegistrySandbox::StringValue(HKCU, kSettingsKey, "MonitorClipboard"));
-    EXPECT_EQ(kOldLogOn, RegistrySandbox::StringValue(HKCU, kRunKey, "QuorCopy"));
+    EXPECT_EQ(LogOnLine(), RegistrySandbox::StringValue(HKCU, kRunKey, "QuorCopy"));
 }
 
 TEST_F(SettingsTest, StartByWindowsStartupWritesAndDeletesOnlyTheLogOnEntry) {

@@ -205,19 +205,42 @@ TEST_F(TrayTest, ClosingTheWindowEndsTheBrowseDialogsAndTheProgram) {
     EXPECT_TRUE(Boxes.empty());
 }
 
-TEST_F(TrayTest, ExitHidesTheWindowAndClosesItEvenDuringASearchAndSkipsADialogNeverOpened) {
+TEST_F(TrayTest, ExitHidesTheWindowAndClosesItAndSkipsADialogNeverOpened) {
     FakeBrowseDialog source(Closes, "source");
     DestBrowseDialog = nullptr;  // never opened
     SourceBrowseDialog = source.Window();
     Win->Show();
-    Win->StopSearch->SetEnabled(true);  // a search under way is not stopped first
 
     Win->Exit1Click(Win->Exit1);
     EXPECT_EQ(std::vector<std::string>{"source"}, Closes);
     EXPECT_FALSE(WindowShows());
     EXPECT_TRUE(Application->Terminated());
     EXPECT_TRUE(QuitPosted());
-    EXPECT_FALSE(Win->FStopSearch);
+}
+
+// "Exit" chosen in the icon's menu while a search walks a tree: the search ends at its next look at
+// its flag, with the tree only partly counted, and the message loop has nothing more to run.
+TEST_F(TrayTest, ExitDuringASearchEndsTheSearchAndTheProgram) {
+    test_support::TempFolder tree("tray exit search");
+    constexpr int kFolders = 200;
+    for (int i = 0; i < kFolders; ++i) tree.File("f" + std::to_string(i) + "\\a.txt", "a");
+    ASSERT_GE(Win->AddSource(tree.Path()), 0);
+    Win->Show();
+    TPopupMenu::PopupHook = [&](TPopupMenu*) -> TMenuItem* { return Win->Exit1; };
+    // The right button's release reaches the icon at the search's first look at the messages.
+    PostMessageA(Win->TrayIcon1->CallbackWindow(), TTrayIcon::CallbackMessage, 1, WM_RBUTTONUP);
+
+    Win->SearchTimerTimer(Win->SearchTimer);
+
+    EXPECT_FALSE(WindowShows());
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(Win->StopSearch->Enabled()) << "the search has ended";
+    EXPECT_LT(Win->FFoundFiles, kFolders) << "the search went on to the end";
+    EXPECT_FALSE(Win->SearchTimer->Enabled());
+    // The loop that would take the program on returns at once.
+    Application->ShowMainForm = false;
+    Application->Run();
+    EXPECT_FALSE(WindowShows());
 }
 
 TEST_F(TrayTest, TheAboutLinksOpenTheWebPageAndAMailToSupport) {

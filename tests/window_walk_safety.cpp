@@ -118,8 +118,11 @@ TEST_F(WalkSafety, ReplaceDeletesNothingBeyondTheLinksOfTheOldFolder)
     FolderAnswer = [] { return AnswerReplace; };
     Begin();
     EXPECT_EQ(outside, TakeSnapshot(Outside()));
-    EXPECT_EQ("new", ReadBytes(dir / "out\\src\\sub\\new.txt"));
     EXPECT_NE(std::string::npos, WalkLog().find("\r\nFile " + dir / "out\\src\\sub\\file link.txt" + " is a link to "));
+    // The old folder could not be emptied: nothing is copied into what is left of it.
+    EXPECT_FALSE(Exists(dir / "out\\src\\sub\\new.txt"));
+    EXPECT_NE(std::string::npos, WalkLog().find("\r\nFailed to replace folder " + dir / "out\\src\\sub"));
+    EXPECT_EQ(1, LastReport().errors);
 }
 
 TEST_F(WalkSafety, AnOverwriteNeverWritesThroughALinkAtTheDestination)
@@ -237,6 +240,8 @@ TEST_F(WalkSafety, ATreeDeeperThanTheCallsReachIsLoggedAndLeftWhole)
     Begin();
     EXPECT_FALSE(Exists(dir / "src\\near.txt"));
     EXPECT_TRUE(IsFolder(dir / "src")) << "the part out of reach stays";
+    EXPECT_GE(LastReport().errors, 1) << "and shows in the report";
+    EXPECT_NE(std::string::npos, WalkLog().find(" So failed to read folder "));
     EXPECT_EQ(before, outsideOfSource());
 }
 

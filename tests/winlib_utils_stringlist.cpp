@@ -1,7 +1,12 @@
-// TStringList in memory: editing, searching, sorting and the line rules of its text.
+// TStringList in memory: editing, searching, sorting and the line rules of its text; and saved to a
+// file, which a failed save leaves as it was.
 #include "StringList.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -208,6 +213,65 @@ TEST(WinlibStringList, AddStringsAppendsInOrder) {
     b.Add("3");
     a.AddStrings(b);
     EXPECT_EQ(Lines(a), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// Every name in a folder.
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(WinlibStringList, SavingReplacesTheFileAndLeavesNothingBesideIt) {
+    test_support::TempFolder folder("stringlist save");
+    const std::string path = folder / "History.dat";
+    ASSERT_TRUE(test_support::WriteBytes(path, "old 1\r\nold 2\r\nold 3\r\n"));
+    TStringList list;
+    list.Add("new");
+    list.SaveToFile(path);
+    EXPECT_EQ("new\r\n", test_support::ReadBytes(path));
+    EXPECT_EQ(std::vector<std::string>{"History.dat"}, NamesIn(folder.Path()));
+
+    // A file that cannot be replaced stays as it was, and nothing is left beside it.
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    list.Add("more");
+    EXPECT_THROW(list.SaveToFile(path), EStreamError);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ("new\r\n", test_support::ReadBytes(path));
+    EXPECT_EQ(std::vector<std::string>{"History.dat"}, NamesIn(folder.Path()));
+}
+
+// A write that fails half-way (the disk is full) loses nothing of the old file.
+TEST(WinlibStringList, ASaveThatRunsOutOfRoomLeavesTheOldFileWhole) {
+    test_support::TempFolder folder("stringlist full");
+    const std::string mount = folder.Folder("small disk");
+    const std::string host = test_support::HostName(mount);
+    if (!test_support::RunHost("mount -t tmpfs -o size=1m tmpfs " + test_support::Quoted(host) + " && touch " +
+                               test_support::Quoted(host + "/mounted")) ||
+        !test_support::Exists(mount + "\\mounted"))
+        GTEST_SKIP() << "no small file system can be mounted here";
+    struct Unmount {
+        std::string host;
+        ~Unmount() { test_support::RunHost("umount -l " + test_support::Quoted(host)); }
+    } unmount{host};
+
+    const std::string path = mount + "\\NameFilter.dat";
+    const std::string old = std::string(300 * 1024, 'o') + "\r\n";
+    ASSERT_TRUE(test_support::WriteBytes(path, old));
+    TStringList list;
+    for (int i = 0; i < 12; ++i) list.Add(std::string(100 * 1024, static_cast<char>('a' + i)));  // 1.2 MB
+
+    EXPECT_THROW(list.SaveToFile(path), EStreamError);
+    EXPECT_TRUE(test_support::ReadBytes(path) == old) << "the old history is kept whole";
+    EXPECT_EQ((std::vector<std::string>{"NameFilter.dat", "mounted"}), NamesIn(mount));
 }
 
 }  // namespace

@@ -262,6 +262,11 @@ void TCustomForm::Dispatch(TMessage& m) {
             Close();
             m.Result = 0;
             return;
+        case WM_ENDSESSION:
+            // The session ends (log-off, shut-down): the main form closes as when the user closes it.
+            if (m.WParam && Application && Application->MainForm() == this) Close();
+            m.Result = 0;
+            return;
         case WM_QC_RELEASE:
             delete this;
             return;

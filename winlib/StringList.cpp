@@ -10,14 +10,16 @@ namespace {
 class FileHandle {
 public:
     explicit FileHandle(HANDLE h) : h_(h) {}
-    ~FileHandle() {
-        if (Valid()) CloseHandle(h_);
-    }
+    ~FileHandle() { Close(); }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
     bool Valid() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return h_; }
+    void Close() {
+        if (Valid()) CloseHandle(h_);
+        h_ = nullptr;
+    }
 
 private:
     HANDLE h_;
@@ -224,17 +226,34 @@ void TStringList::LoadFromFile(const std::string& path) {
 }
 
 void TStringList::SaveToFile(const std::string& path) const {
+    // The text goes to a file beside the old one, which it replaces only once it is whole on disk: a
+    // write that fails (a full disk) leaves the old file as it was.
     const std::string text = Text();
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) throw EFCreateError(path);
-    size_t done = 0;
-    while (done < text.size()) {
-        const size_t chunk = std::min<size_t>(text.size() - done, 1u << 20);
-        DWORD written = 0;
-        if (!WriteFile(file.Get(), text.data() + done, static_cast<DWORD>(chunk), &written, nullptr) ||
-            written == 0)
+    // A read-only file is not replaced, as it is not written over.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) throw EFCreateError(path);
+    const std::string temporary = path + ".tmp";
+    {
+        FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.Valid()) throw EFCreateError(path);
+        size_t done = 0;
+        bool failed = false;
+        while (!failed && done < text.size()) {
+            const size_t chunk = std::min<size_t>(text.size() - done, 1u << 20);
+            DWORD written = 0;
+            failed = !WriteFile(file.Get(), text.data() + done, static_cast<DWORD>(chunk), &written, nullptr) ||
+                     written == 0;
+            done += written;
+        }
+        if (failed || !FlushFileBuffers(file.Get())) {
+            file.Close();
+            DeleteFileA(temporary.c_str());
             throw EWriteError("Stream write error");
-        done += written;
+        }
+    }
+    if (!MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(temporary.c_str());
+        throw EFCreateError(path);
     }
 }

@@ -65,7 +65,10 @@ public:
 
     // Reads a file as SetText does; raises EFOpenError when it cannot be opened (missing included).
     void LoadFromFile(const std::string& path);
-    // Writes Text() to the file, replacing it; raises EFCreateError when it cannot be created.
+    // Writes Text() to the file, replacing it only after the whole text is written (to the file's name
+    // with ".tmp" added, then moved over it); raises EFCreateError when it cannot be created or
+    // replaced and EWriteError when a write fails. On failure the old file is as it was and no
+    // temporary file is left.
     void SaveToFile(const std::string& path) const;
 
     std::vector<std::string>::const_iterator begin() const { return strings_.begin(); }

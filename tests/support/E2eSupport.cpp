@@ -72,6 +72,36 @@ HWND WaitForTopLevelWindow(const std::string& className, DWORD processId, DWORD 
     return found;
 }
 
+std::string WindowText(HWND window) {
+    const int length = static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    const int got = static_cast<int>(SendMessageW(window, WM_GETTEXT, wide.size(), reinterpret_cast<LPARAM>(&wide[0])));
+    return Narrow(wide.c_str(), got);
+}
+
+std::string WaitForSteadyText(HWND window, DWORD steadyMs, DWORD timeoutMs) {
+    std::string settled;
+    DWORD steadySince = GetTickCount();
+    test_support::WaitUntil(
+        [&] {
+            const std::string now = WindowText(window);
+            if (now != settled) {
+                settled = now;
+                steadySince = GetTickCount();
+            }
+            return !settled.empty() && GetTickCount() - steadySince >= steadyMs;
+        },
+        timeoutMs, 50);
+    return settled;
+}
+
+void TypeIntoCombo(HWND combo, const std::string& text) {
+    const std::wstring wide = test_support::Wide(text);
+    SendMessageW(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_EDITCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
 Process::Process(Process&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)), id_(std::exchange(other.id_, 0)) {}
 

@@ -30,6 +30,17 @@ std::vector<HWND> TopLevelWindows(const std::string& className, DWORD processId 
 // The first such window to appear within the bound, or null.
 HWND WaitForTopLevelWindow(const std::string& className, DWORD processId, DWORD timeoutMs);
 
+// The text of a window of another process, asked for in UTF-16 and turned into the code page.
+std::string WindowText(HWND window);
+
+// Waits until the window's text is not empty and has not changed for `steadyMs` (a window that fills
+// a field in by itself once it has settled); returns the text.
+std::string WaitForSteadyText(HWND window, DWORD steadyMs, DWORD timeoutMs);
+
+// Types a text into a combo box of another process as the user does: the text, then the change
+// notice that the last key stroke sends to its parent.
+void TypeIntoCombo(HWND combo, const std::string& text);
+
 // A process that the test owns: ended (terminated if need be) when the object goes.
 class Process {
 public:

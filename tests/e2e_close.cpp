@@ -1,0 +1,189 @@
+// End-to-end: the built quorcopy.exe closed while a run is under way, driven from another process:
+// the close button (WM_CLOSE), the same while the run is paused, and the end of the session
+// (WM_QUERYENDSESSION, then WM_ENDSESSION). The run stops where it is, nothing more is done on disk,
+// no partial copy is left, and the process ends.
+#include "Controls.h"
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using namespace e2e;
+using namespace test_support;
+
+constexpr DWORD kRunStartMs = 60000;
+
+enum class CloseWay { CloseButton, CloseWhilePaused, EndOfSession };
+
+const char* NameOf(CloseWay way) {
+    switch (way) {
+        case CloseWay::CloseButton: return "CloseButton";
+        case CloseWay::CloseWhilePaused: return "CloseWhilePaused";
+        default: return "EndOfSession";
+    }
+}
+
+// Every file below a folder (its path below it) with its bytes.
+void ListFiles(const std::string& folder, const std::string& below, std::map<std::string, std::string>& files) {
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ListFiles(path, below + name + "\\", files);
+        else
+            files[below + name] = ReadBytes(path);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+std::map<std::string, std::string> FilesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    ListFiles(folder, "", files);
+    return files;
+}
+
+// How many files lie below a folder (not read).
+size_t CountFiles(const std::string& folder) {
+    size_t count = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        count += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? CountFiles(folder + "\\" + name) : 1;
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return count;
+}
+
+// The program started on a source folder, the operation chosen and, for Copy, the destination typed.
+class CloseDuringRun : public NoInstanceAround, public ::testing::WithParamInterface<CloseWay> {
+protected:
+    TempFolder programFolder{"e2e close program"};
+    TempFolder work{"e2e close"};
+    Process program;
+    HWND window = nullptr;
+
+    HWND Part(const char* name) {
+        HWND part = FindWindowByComponentName(window, name);
+        EXPECT_NE(nullptr, part) << "no window named " << name;
+        return part;
+    }
+
+    void Start(const std::string& source, const char* operation, const std::string& destination) {
+        const std::string exe = programFolder.CopyIn(QuorCopyExe());
+        ASSERT_FALSE(exe.empty());
+        std::string error;
+        program = Process::Start(exe, "\"" + source + "\"", error);
+        ASSERT_TRUE(program) << error;
+        window = WaitForTopLevelWindow(kMainWindowClass, program.Id(), kStartTimeoutMs);
+        ASSERT_NE(nullptr, window);
+        WaitForInputIdle(program.Handle(), kStartTimeoutMs);
+        HWND button = Part(operation);
+        HWND path = Part("cbPath");
+        ASSERT_TRUE(button && path);
+        SendMessageA(button, BM_CLICK, 0, 0);
+        ASSERT_EQ(BST_CHECKED, SendMessageA(button, BM_GETCHECK, 0, 0));
+        WaitForSteadyText(path, 1000, kStartTimeoutMs);
+        if (!destination.empty()) {
+            TypeIntoCombo(path, destination);
+            ASSERT_EQ(destination, WindowText(path));
+        }
+        HWND begin = Part("bbBegin");
+        ASSERT_TRUE(begin);
+        PostMessageA(begin, BM_CLICK, 0, 0);
+    }
+
+    // Pauses the run first when the case asks for it, then closes the window the case's way.
+    void Close(CloseWay way) {
+        if (way == CloseWay::CloseWhilePaused) {
+            HWND pause = Part("bbPause");
+            ASSERT_TRUE(pause);
+            // Handled at the walk's next look at its messages; from then on the walk waits.
+            SendMessageA(pause, BM_CLICK, 0, 0);
+            ASSERT_EQ("Go On", WindowText(pause));
+        }
+        if (way == CloseWay::EndOfSession) {
+            DWORD_PTR agreed = 0;
+            ASSERT_TRUE(SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                            kExitTimeoutMs, &agreed));
+            EXPECT_TRUE(agreed) << "the program does not hold the session up";
+            SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, kExitTimeoutMs, nullptr);
+        } else {
+            PostMessageA(window, WM_CLOSE, 0, 0);
+        }
+    }
+
+    void ExpectEnded() {
+        DWORD code = 1;
+        ASSERT_TRUE(program.WaitForExit(kExitTimeoutMs, code)) << "the program still runs after the close";
+        EXPECT_EQ(0u, code);
+    }
+};
+
+TEST_P(CloseDuringRun, StopsADeleteWhereItIsAndEnds) {
+    // A few thousand files in folders of a hundred.
+    const std::string src = work.Folder("tree");
+    constexpr int kFolders = 30, kFilesEach = 100;
+    for (int f = 0; f < kFolders; ++f) {
+        const std::string folder = work.Folder("tree\\f" + std::to_string(f));
+        for (int i = 0; i < kFilesEach; ++i)
+            ASSERT_TRUE(WriteBytes(folder + "\\" + std::to_string(i) + ".txt", "file " + std::to_string(i)));
+    }
+    const std::map<std::string, std::string> before = FilesIn(src);
+    ASSERT_EQ(size_t(kFolders * kFilesEach), before.size());
+
+    ASSERT_NO_FATAL_FAILURE(Start(src, "rbDelete", ""));
+    const size_t all = before.size();
+    ASSERT_TRUE(WaitUntil([&] { return CountFiles(src) < all; }, kRunStartMs, 5)) << "the run does not start";
+    ASSERT_NO_FATAL_FAILURE(Close(GetParam()));
+    const size_t atClose = CountFiles(src);
+    ASSERT_NO_FATAL_FAILURE(ExpectEnded());
+
+    const std::map<std::string, std::string> after = FilesIn(src);
+    EXPECT_LT(0u, after.size()) << "the walk went on to the end";
+    if (GetParam() == CloseWay::CloseWhilePaused) {
+        EXPECT_EQ(atClose, after.size()) << "a paused run deletes nothing more";
+    }
+    for (const auto& file : after) {
+        ASSERT_EQ(1u, before.count(file.first)) << file.first;
+        EXPECT_EQ(before.at(file.first), file.second) << file.first;
+    }
+    // The emptied folders are not removed after a close either.
+    for (int f = 0; f < kFolders; ++f) EXPECT_TRUE(IsFolder(src + "\\f" + std::to_string(f))) << f;
+}
+
+TEST_P(CloseDuringRun, CancelsTheCopyInFlightAndLeavesNoPartialFile) {
+    // One large file (a hole on disk, so that it costs no space) whose copy takes a while.
+    const std::string src = work.Folder("big");
+    const std::string out = work.Path() + "\\out";
+    constexpr int64_t kSize = 8LL << 30;
+    ASSERT_TRUE(MakeSparseFile(src + "\\large.bin", kSize));
+
+    ASSERT_NO_FATAL_FAILURE(Start(src, "rbCopy", out));
+    ASSERT_TRUE(WaitUntil([&] { return CountFiles(out) > 0; }, kRunStartMs, 5)) << "the copy does not start";
+    ASSERT_NO_FATAL_FAILURE(Close(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(ExpectEnded());
+
+    const std::map<std::string, std::string> left = FilesIn(out);
+    for (const auto& file : left) ADD_FAILURE() << "left at the destination: " << file.first;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExA((src + "\\large.bin").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(kSize, (int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow) << "the source is untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, CloseDuringRun,
+                         ::testing::Values(CloseWay::CloseButton, CloseWay::CloseWhilePaused, CloseWay::EndOfSession),
+                         [](const ::testing::TestParamInfo<CloseWay>& info) { return std::string(NameOf(info.param)); });
+
+}  // namespace

@@ -1,0 +1,261 @@
+// Nothing a user chose is lost, and no failure reads as success: a destination that is the source
+// under another spelling, a link met in the destination, a folder that Replace cannot empty, a
+// destination that cannot be made, a source gone since the search, a look-alike name against a
+// mask, and files that a read-only file system keeps although their delete was taken.
+#include "window_walk_fixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace test_support;
+using namespace walk_test;
+
+namespace {
+
+const std::wstring kOmega = L"\x03A9.txt";  // lists as the look-alike "O.txt" in code page 1252
+
+class WalkTrust : public RunTest {
+protected:
+    // src\top.txt and src\sub\inner.txt.
+    void MakeSource()
+    {
+        dir.File("src\\top.txt", "top");
+        dir.File("src\\sub\\inner.txt", "inner");
+    }
+    bool Said(const std::string& part) const { return WalkLog().find(part) != std::string::npos; }
+    void Clear(const std::vector<std::string>& paths)
+    {
+        for (const std::string& path : paths) RunHost("rm -rf " + Quoted(HostName(path)));
+    }
+};
+
+TEST_F(WalkTrust, TheSourceUnderAnotherSpellingIsNeverReplacedNorCutOntoItself)
+{
+    MakeSource();
+    ASSERT_TRUE(MakeLink(dir / "alias", dir.Path()));
+    char shortName[MAX_PATH] = {};
+    const DWORD shortLength = GetShortPathNameA(dir.Path().c_str(), shortName, MAX_PATH);
+    MappedDrive drive(dir.Path());
+    std::vector<std::string> spellings = {dir / "nonexistent\\..", dir / ".", dir.Path() + "/", dir / "alias"};
+    if (drive.Letter()) spellings.push_back(drive.Drive() + "\\");
+    if (shortLength > 0 && shortLength < MAX_PATH && dir.Path() != shortName) spellings.push_back(shortName);
+    EXPECT_EQ(6u, spellings.size()) << "a mapped drive and a short name are among the spellings";
+
+    for (const std::string& destination : spellings) {
+        for (int op : {opCopy, opCut}) {
+            SCOPED_TRACE(destination + " " + OpName(op));
+            MakeWindow();
+            const Snapshot source = TakeSnapshot(dir / "src");
+            Prepare(op, {dir / "src"}, destination);
+            FolderAnswer = [] { return AnswerReplace; };
+            FileAnswer = [] { return AnswerOverwrite; };
+            Begin();
+            EXPECT_EQ(source, TakeSnapshot(dir / "src")) << WalkLog();
+            EXPECT_EQ(0, FolderQuestions);
+            EXPECT_EQ(0, FileQuestions);
+            if (op == opCopy) {
+                EXPECT_TRUE(Said("\r\nFolder " + dir / "src" + " already exists, create a new folder Copy of src!"))
+                    << WalkLog();
+                EXPECT_EQ("inner", ReadBytes(dir / "Copy of src\\sub\\inner.txt"));
+                EXPECT_EQ(2, LastReport().copied);
+            } else {
+                EXPECT_TRUE(Said("\r\nFolder " + dir / "src" + " needs not be cutted!")) << WalkLog();
+                EXPECT_EQ(0, LastReport().copied);
+            }
+            EXPECT_EQ(0, LastReport().errors);
+            Clear({dir / "Copy of src", dir / "nonexistent"});
+        }
+    }
+
+    // A file given as a source lands on itself the same way.
+    MakeWindow();
+    Prepare(opCopy, {dir / "src\\top.txt"}, dir / "alias\\src");
+    FileAnswer = [] { return AnswerOverwrite; };
+    Begin();
+    EXPECT_EQ("top", ReadBytes(dir / "src\\top.txt"));
+    EXPECT_EQ("top", ReadBytes(dir / "src\\Copy of top.txt"));
+    EXPECT_EQ(0, FileQuestions);
+}
+
+TEST_F(WalkTrust, ReplaceNeverRemovesAFolderThatHoldsASource)
+{
+    // The second source lies in the old folder that the first one's copy would replace.
+    MakeSource();
+    const std::string inside = dir.File("out\\src\\sub\\keep.txt", "keep");
+    Prepare(opCopy, {dir / "src", inside}, dir / "out");
+    FolderAnswer = [] { return AnswerReplace; };
+    Begin();
+    EXPECT_EQ("keep", ReadBytes(inside));
+    EXPECT_EQ("keep", ReadBytes(dir / "out\\keep.txt"));
+    EXPECT_TRUE(Said("\r\nFolder " + dir / "out\\src\\sub" + " is or holds the source " + inside +
+                     ", so it is left untouched!"))
+        << WalkLog();
+    EXPECT_EQ(1, LastReport().errors);
+}
+
+TEST_F(WalkTrust, AReplaceThatCannotEmptyTheOldFolderCopiesNothingIntoIt)
+{
+    MakeSource();
+    dir.File("out\\src\\sub\\a.txt", "a");
+    dir.File("out\\src\\sub\\b.txt", "b");
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    // Both old files held open without sharing: at most one of them goes before the delete stops.
+    HeldOpen holdA(dir / "out\\src\\sub\\a.txt", GENERIC_READ, 0), holdB(dir / "out\\src\\sub\\b.txt", GENERIC_READ, 0);
+    ASSERT_TRUE(holdA.Held() && holdB.Held());
+    FolderAnswer = [] { return AnswerReplace; };
+    Begin();
+    EXPECT_FALSE(Exists(dir / "out\\src\\sub\\inner.txt")) << "nothing is copied into a half-deleted folder";
+    EXPECT_EQ("top", ReadBytes(dir / "out\\src\\top.txt"));
+    EXPECT_TRUE(Said("\r\nFailed to replace folder " + dir / "out\\src\\sub" + "\r So failed to copy folder " +
+                     dir / "src\\sub"))
+        << WalkLog();
+    EXPECT_TRUE(Said(" So failed to delete file " + dir / "out\\src\\sub\\")) << "the system's reason is logged";
+    EXPECT_EQ(1, LastReport().errors);
+    EXPECT_EQ(1, LastReport().copied);
+}
+
+TEST_F(WalkTrust, NothingIsWrittenThroughALinkMetInTheDestination)
+{
+    struct Case {
+        const char* link;  // below the destination
+        const char* written;  // where the copy would land through it
+    };
+    for (const Case& c : {Case{"out\\src\\sub", "inner.txt"}, Case{"out\\src", "top.txt"}}) {
+        SCOPED_TRACE(c.link);
+        MakeWindow();
+        MakeSource();
+        dir.File("outside\\inner.txt", "outside inner");
+        dir.File("outside\\top.txt", "outside top");
+        dir.Folder("out\\src");
+        RunHost("rmdir " + Quoted(HostName(dir / c.link)) + " 2>/dev/null; true");
+        ASSERT_TRUE(MakeLink(dir / c.link, dir / "outside"));
+        const Snapshot outside = TakeSnapshot(dir / "outside");
+        Prepare(opCopy, {dir / "src"}, dir / "out");
+        FolderAnswer = [] { return AnswerUpdate; };
+        FileAnswer = [] { return AnswerOverwrite; };
+        Begin();
+        EXPECT_EQ(outside, TakeSnapshot(dir / "outside"));
+        EXPECT_TRUE(Said("\r\nFolder " + dir / c.link + " is a link to ")) << WalkLog();
+        EXPECT_TRUE(Said(", so nothing is written through it!"));
+        EXPECT_EQ(1, LastReport().errors);
+        EXPECT_EQ(0, FolderQuestions);
+        Clear({dir / "out", dir / "outside", dir / "src"});
+    }
+}
+
+TEST_F(WalkTrust, ADestinationThatCannotBeMadeIsLoggedCountedAndLeavesTheWindowUp)
+{
+    std::string noDrive;
+    for (char letter = 'Y'; letter >= 'M' && noDrive.empty(); --letter)
+        if (GetDriveTypeA((std::string(1, letter) + ":\\").c_str()) == DRIVE_NO_ROOT_DIR) noDrive = std::string(1, letter) + ":";
+    ASSERT_FALSE(noDrive.empty());
+    dir.File("a file.txt", "file");
+    MakeSource();
+    for (const std::string& destination : {dir / "a file.txt\\out", noDrive + "\\out"}) {
+        SCOPED_TRACE(destination);
+        MakeWindow();
+        Prepare(opCopy, {dir / "src"}, destination);
+        Win->Show();
+        ASSERT_TRUE(Win->Visible());
+        Begin();
+        EXPECT_TRUE(Said("\r\nBecause ")) << WalkLog();
+        EXPECT_TRUE(Said(" So failed to create folder " + destination + "!")) << WalkLog();
+        EXPECT_FALSE(Said("Sorry, cannot find this error info.")) << "the system's own text";
+        EXPECT_EQ(1, LastReport().errors);
+        EXPECT_EQ(0, LastReport().copied);
+        EXPECT_TRUE(Idle());
+        EXPECT_TRUE(Win->Visible()) << "a run that failed is not put away as a good one";
+    }
+    EXPECT_EQ("file", ReadBytes(dir / "a file.txt"));
+
+    // The next good run puts the window away again.
+    Destination(dir / "out");
+    Search();
+    Win->Show();
+    Begin();
+    EXPECT_EQ(0, LastReport().errors);
+    EXPECT_FALSE(Win->Visible());
+}
+
+TEST_F(WalkTrust, ASourceGoneSinceTheSearchIsAnErrorAndMakesNothing)
+{
+    for (int op : {opCopy, opCut, opDelete}) {
+        SCOPED_TRACE(OpName(op));
+        MakeWindow();
+        const std::string gone = dir.File("gone.txt", "gone");
+        const std::string goneFolder = dir.Folder("gone folder");
+        const std::string stays = dir.File("stays.txt", "stays");
+        Prepare(op, {gone, goneFolder, stays}, dir / "out");
+        ASSERT_TRUE(DeleteFileA(gone.c_str()));
+        ASSERT_TRUE(RemoveDirectoryA(goneFolder.c_str()));
+        Begin();
+        EXPECT_FALSE(Exists(dir / "out\\gone.txt"));
+        EXPECT_FALSE(Exists(dir / "out\\gone folder"));
+        EXPECT_TRUE(Said(" So failed to find source " + gone + "!")) << WalkLog();
+        EXPECT_TRUE(Said(" So failed to find source " + goneFolder + "!"));
+        EXPECT_EQ(2, LastReport().errors);
+        EXPECT_EQ(1, LastReport().copied);
+        Clear({dir / "out", stays});
+    }
+}
+
+TEST_F(WalkTrust, ALookAlikeNameIsNoMatchForTheNameItResembles)
+{
+    if (GetACP() == CP_UTF8) GTEST_SKIP() << "a UTF-8 code page holds every name";
+    for (int op : {opTrash, opDelete, opCrush}) {
+        SCOPED_TRACE(OpName(op));
+        MakeWindow();
+        dir.Folder("src");
+        WriteWide(dir / "src", kOmega, "omega");
+        dir.File("src\\O.txt", "the real O");
+        Prepare(op, {dir / "src"}, "");
+        Win->cbFName->SetText("o.txt");
+        Begin();
+        EXPECT_FALSE(Exists(dir / "src\\O.txt"));
+        EXPECT_TRUE(ExistsWide(dir / "src", kOmega)) << "omega is not o";
+        EXPECT_EQ(1, LastReport().copied);
+        EXPECT_EQ(0, LastReport().errors);
+        EXPECT_EQ(2, LastReport().all);
+
+        // A wildcard stands for any character: the mask ?.txt takes omega too.
+        MakeWindow();
+        Prepare(op, {dir / "src"}, "");
+        Win->cbFName->SetText("?.txt");
+        Begin();
+        EXPECT_FALSE(ExistsWide(dir / "src", kOmega));
+        EXPECT_EQ(1, LastReport().copied);
+        Clear({dir / "src"});
+    }
+}
+
+TEST_F(WalkTrust, FilesThatAReadOnlyFileSystemKeepsAreLeftLoggedAndCounted)
+{
+    const std::string mount = dir.Folder("read only");
+    const std::string host = HostName(mount);
+    if (!RunHost("mount -t tmpfs -o size=1m tmpfs " + Quoted(host) + " && mkdir -p " + Quoted(host + "/src/sub") +
+                 " && echo top > " + Quoted(host + "/src/top.txt") + " && echo s > " + Quoted(host + "/src/sub/s.txt") +
+                 " && mount -o remount,ro " + Quoted(host)) ||
+        !Exists(mount + "\\src\\sub\\s.txt"))
+        GTEST_SKIP() << "no read-only file system can be mounted here";
+    struct Unmount {
+        std::string host;
+        ~Unmount() { RunHost("umount -l " + Quoted(host)); }
+    } unmount{host};
+
+    for (int op : {opTrash, opDelete}) {
+        SCOPED_TRACE(OpName(op));
+        MakeWindow();
+        const Snapshot before = TakeSnapshot(mount);
+        Prepare(op, {mount + "\\src"}, "");
+        Begin();
+        EXPECT_EQ(before, TakeSnapshot(mount));
+        EXPECT_EQ(0, LastReport().copied) << WalkLog();
+        EXPECT_EQ(2, LastReport().errors);
+        EXPECT_TRUE(Said(mount + "\\src\\top.txt")) << WalkLog();
+        EXPECT_TRUE(Said(mount + "\\src\\sub\\s.txt"));
+        EXPECT_FALSE(Said("Sorry, cannot find this error info."));
+        EXPECT_TRUE(Said("\r\nBecause folder " + mount + "\\src may be being used or not empty, so failed to be deleted!"));
+    }
+}
+
+}  // namespace
