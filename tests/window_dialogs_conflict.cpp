@@ -135,10 +135,11 @@ TEST_F(ConflictDialogs, FileDialogLooksAsStored)
     EXPECT_TRUE(file->CompInfoLabel->Transparent());
     EXPECT_LT(file->Label1->Top(), file->FileLabel->Top());
     EXPECT_EQ(file->CompInfoLabel->Top(), file->FileLabel->Top() + file->FileLabel->Height());
-    EXPECT_EQ(file->CompInfoLabel->Height(), 54);
+    // A border of 3 inside the frame: the comparison gives up the 6 pixels (54 less 6).
+    EXPECT_EQ(file->CompInfoLabel->Height(), 48);
     EXPECT_EQ(file->Panel1->Align(), alBottom);
     EXPECT_EQ(file->Panel1->Height(), 92);
-    EXPECT_EQ(file->Panel1->Top(), 80);
+    EXPECT_EQ(file->Panel1->Top(), 77);
     EXPECT_EQ(file->Panel1->BevelOuter(), bvNone);
 
     struct {

@@ -130,6 +130,22 @@ void TCustomForm::SetFormStyle(TFormStyle v) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void TCustomForm::SetBorderWidth(int v) {
+    v = std::max(0, v);
+    if (v == borderWidth_) return;
+    borderWidth_ = v;
+    Realign();
+}
+
+TRect TCustomForm::AlignRect() {
+    TRect r = ClientRect();
+    r.Left += borderWidth_;
+    r.Top += borderWidth_;
+    r.Right = std::max(r.Left, r.Right - borderWidth_);
+    r.Bottom = std::max(r.Top, r.Bottom - borderWidth_);
+    return r;
+}
+
 TWindowState TCustomForm::WindowState() const {
     HWND h = HandleOrNull();
     if (!h) return wsNormal;
@@ -302,13 +318,23 @@ TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) {
 void TScrollBox::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     p.WinClassName = "TScrollBox";
-    p.Style |= WS_VSCROLL;
     if (!BorderNone) p.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
+void TScrollBox::InitWnd() {
+    // A scroll-bar control rather than the window's own bar: only a control asks its parent for the
+    // brush of its track (WM_CTLCOLORSCROLLBAR), so only it can show VertScrollBarColor.
+    bar_ = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_CLIPSIBLINGS | SBS_VERT, 0, 0, 0, 0,
+                           HandleOrNull(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    TWinControl::InitWnd();
+}
+
+bool TScrollBox::BarShown() const { return vrange_ > ClientRect().Height(); }
+
 TRect TScrollBox::AlignRect() {
     TRect c = ClientRect();
-    return TRect{0, -vpos_, c.Width(), -vpos_ + std::max(c.Height(), vrange_)};
+    const int width = std::max(0, c.Width() - (bar_ && BarShown() ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+    return TRect{0, -vpos_, width, -vpos_ + std::max(c.Height(), vrange_)};
 }
 
 void TScrollBox::AlignControls() {
@@ -331,16 +357,25 @@ void TScrollBox::UpdateScrollBar() {
     const int page = ClientRect().Height();
     int maxPos = std::max(0, vrange_ - page);
     if (vpos_ > maxPos) vpos_ = maxPos;
-    if (!HandleOrNull()) return;
+    if (!bar_) return;
     SCROLLINFO si{};
     si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
     si.nMax = vrange_ > page ? vrange_ - 1 : 0;
     si.nPage = static_cast<UINT>(vrange_ > page ? page : 0);
     si.nPos = vpos_;
-    SetScrollInfo(HandleOrNull(), SB_VERT, &si, TRUE);
-    ShowScrollBar(HandleOrNull(), SB_VERT, vrange_ > page);
+    SetScrollInfo(bar_, SB_CTL, &si, TRUE);
+    PlaceScrollBar();
+}
+
+void TScrollBox::PlaceScrollBar() {
+    if (!bar_) return;
+    const TRect c = ClientRect();
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    const bool shown = BarShown();
+    SetWindowPos(bar_, HWND_TOP, c.Width() - width, 0, width, c.Height(),
+                 SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
 void TScrollBox::SetVertScrollPosition(int v) {
@@ -369,6 +404,10 @@ void TScrollBox::ScrollInView(TControl* c) {
 }
 
 void TScrollBox::Dispatch(TMessage& m) {
+    if (m.Msg == WM_CTLCOLORSCROLLBAR && bar_ && reinterpret_cast<HWND>(m.LParam) == bar_) {
+        m.Result = reinterpret_cast<LRESULT>(ColorBrush(VertScrollBarColor));
+        return;
+    }
     if (m.Msg == WM_VSCROLL) {
         const int page = ClientRect().Height();
         int pos = vpos_;
@@ -384,7 +423,7 @@ void TScrollBox::Dispatch(TMessage& m) {
                 SCROLLINFO si{};
                 si.cbSize = sizeof si;
                 si.fMask = SIF_TRACKPOS;
-                GetScrollInfo(HandleOrNull(), SB_VERT, &si);
+                GetScrollInfo(bar_, SB_CTL, &si);
                 pos = si.nTrackPos;
                 break;
             }

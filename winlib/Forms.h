@@ -38,6 +38,9 @@ public:
     void SetPosition(TPosition v) { position_ = v; }
     TFormStyle FormStyle() const { return formStyle_; }
     void SetFormStyle(TFormStyle v);
+    // Free space inside the client area round the aligned controls.
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int v);
     TWindowState WindowState() const;
     void SetWindowState(TWindowState v);
     bool KeyPreview = false;
@@ -76,6 +79,7 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void InitWnd() override;
+    TRect AlignRect() override;
     // Runs OnCreate once, as the class library does right after the constructor; derived constructors
     // call it at their end.
     void DoCreate();
@@ -87,6 +91,7 @@ private:
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TPosition position_ = poDesigned;
     TFormStyle formStyle_ = fsNormal;
+    int borderWidth_ = 0;
     TModalResult modalResult_ = mrNone;
     bool inModal_ = false;
     bool placed_ = false;
@@ -108,22 +113,31 @@ public:
     int VertScrollPosition() const { return vpos_; }
     void SetVertScrollPosition(int v);
     int VertScrollRange() const { return vrange_; }
-    TColor VertScrollBarColor = clBtnFace;  // kept for the look; the system draws the bar
+    // The vertical bar is a scroll-bar control of the box's own, at its right edge while the content is
+    // taller than the box; its track is drawn in this colour.
+    TColor VertScrollBarColor = clSystemColor | COLOR_SCROLLBAR;
     bool VertScrollBarSmooth = false;
     bool VertScrollBarTracking = false;
     void ScrollInView(TControl* c);
 
     void Dispatch(TMessage& Message) override;
 
+    // The scroll-bar control (null before the box has its window).
+    HWND VertScrollBarHandle() const { return bar_; }
+
 protected:
     void CreateParams(TCreateParams& params) override;
+    void InitWnd() override;
     TRect AlignRect() override;
     void AlignControls() override;
 
 private:
     void UpdateScrollBar();
+    void PlaceScrollBar();
+    bool BarShown() const;
     int vpos_ = 0;
     int vrange_ = 0;
+    HWND bar_ = nullptr;
 };
 
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
