@@ -282,6 +282,8 @@ public:
 
     // ---- Sections, titles and operation choice (Mainfrm_sections.cpp) ----
     void RefreshSectionTitles(int open);
+    // The section that a running fold animation is opening, else the open one.
+    int OpenOrOpeningSection() const;
     void OpenSection(int index);
     void CopyCutLabelClick(TObject* Sender);
     void CopyCutLabelMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
@@ -431,8 +433,10 @@ private:
     void OpenSourceBrowser();
     // Writes the destination field from code without sending the destination tree a select request.
     void SetDestText(const std::string& text);
-    // Tells the destination tree to select a folder just created and gives its dialog the focus.
+    // Tells the destination tree to select a folder just created and gives the tree the focus.
     void SelectNewDestFolder(const std::string& path);
+    // The user is in the destination field: the tree's reports leave its text alone.
+    bool DestTextHasFocus() const;
     static int CALLBACK DestinationBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM data);
     static int CALLBACK SourceBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM data);
     // -- Mainfrm_clipboard.cpp --

@@ -59,6 +59,11 @@ public:
 
     TControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TControl* c);
+    // Moves the focus to the next (or the previous) window of the tab order: the visible, enabled
+    // tab stops of the form's controls in their tab order, each container's foreign child windows
+    // after its own controls, wrapping round. A window covered whole by a sibling above it is passed
+    // over, and of a group of radio buttons only the checked one is a stop. False when there is none.
+    bool SelectNext(bool forward);
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
@@ -183,6 +188,7 @@ private:
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;
     HWND hintWnd_ = nullptr;
+    HHOOK keyHook_ = nullptr;  // WH_MSGFILTER of this thread: the dialog keys inside system modal loops
 };
 
 extern TApplication* Application;
@@ -198,3 +204,9 @@ void ShowMessage(const std::string& text);
 // Brings the thread's messages through the forms: translates keys, lets a modal or active form do its
 // dialog navigation, and dispatches. Used by every message loop of the program.
 void DispatchOneMessage(MSG& msg);
+// The dialog keys of a window inside one of our forms: Tab and Shift+Tab move the focus (SelectNext),
+// Enter and Escape go to the form's buttons (HandleDialogKey). True when the key was taken.
+// The application object also runs this for the messages that another modal loop fetches (a system
+// dialog's), and dialog keys aimed into one of our forms never reach that loop's own dialog handling:
+// a foreign dialog embedded in a form is not ended or navigated by them.
+bool HandleFormDialogKey(const MSG& msg);
