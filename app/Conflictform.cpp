@@ -43,6 +43,7 @@ TConflictForm::TConflictForm(TComponent* AOwner, const TConflictFormLayout& layo
     SetBorderIcons(0);
     SetPosition(poScreenCenter);
     SetFormStyle(layout.formStyle);
+    SetBorderWidth(layout.borderWidth);
     SetColor(layout.color);
     Font().SetName("MS Sans Serif");
     Font().SetSize(8);
@@ -111,6 +112,7 @@ TBitBtn* TConflictForm::AddAnswerButton(const TConflictFormLayout::Button& butto
     b->SetCaption(button.caption);
     b->SetBounds(button.left, top, 75, 60);
     b->Layout = blGlyphTop;
+    b->Glyph().LoadFromResourceName(GetModuleHandleA(nullptr), button.picture);
     const auto click = slot.click;
     b->OnClick = [this, click](TObject* s) { (this->*click)(s); };
     this->*slot.button = b;

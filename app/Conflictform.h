@@ -25,12 +25,14 @@ struct TConflictFormLayout {
         int code;  // AnswerOverwrite ... AnswerAutoRename
         const char* caption;
         int left;
+        const char* picture;  // the 24 by 24 picture above the caption (a resource name)
     };
 
     const char* className;  // the window class
     const char* name;
     const char* caption;
     TFormStyle formStyle;
+    int borderWidth;  // free space inside the frame round the controls
     TColor color;  // of the form and of the button strip
     int clientWidth;
     int clientHeight;

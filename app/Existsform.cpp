@@ -11,6 +11,7 @@ const TConflictFormLayout kFileExistsLayout = {
     "FileExistsForm",
     "File already exists ",
     fsStayOnTop,
+    3,  // border width
     kPaleGreen,
     513,  // client width
     172,  // client height
@@ -19,10 +20,10 @@ const TConflictFormLayout kFileExistsLayout = {
     54,    // comparison height
     92,    // strip height
     6,     // button top
-    {{AnswerOverwrite, "Overwrite", 16},
-     {AnswerSkip, "Skip", 104},
-     {AnswerUpdate, "Update", 197},
-     {AnswerAutoRename, "Auto Rename", 285}},
+    {{AnswerOverwrite, "Overwrite", 16, "PIC_ANSWER_OVERWRITE"},
+     {AnswerSkip, "Skip", 104, "PIC_ANSWER_SKIP"},
+     {AnswerUpdate, "Update", 197, "PIC_ANSWER_UPDATE"},
+     {AnswerAutoRename, "Auto Rename", 285, "PIC_ANSWER_RENAME"}},
     "Use same selection  for other files",
     72,   // box top
     201,  // box width

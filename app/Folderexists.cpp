@@ -11,6 +11,7 @@ const TConflictFormLayout kFolderExistsLayout = {
     "FolderExistsForm",
     "Folder already exists ",
     fsNormal,
+    0,  // border width
     kPaleBlue,
     560,  // client width
     177,  // client height
@@ -20,10 +21,10 @@ const TConflictFormLayout kFolderExistsLayout = {
     105,    // strip height
     14,     // button top
     // Tab order, and the first focus: Update, Replace, Skip, Auto Rename, then the box.
-    {{AnswerUpdate, "Update", 13},
-     {AnswerReplace, "Replace", 104},
-     {AnswerSkip, "Skip", 200},
-     {AnswerAutoRename, "Auto Rename", 301}},
+    {{AnswerUpdate, "Update", 13, "PIC_ANSWER_UPDATE"},
+     {AnswerReplace, "Replace", 104, "PIC_ANSWER_REPLACE"},
+     {AnswerSkip, "Skip", 200, "PIC_ANSWER_SKIP"},
+     {AnswerAutoRename, "Auto Rename", 301, "PIC_ANSWER_RENAME"}},
     "Use same selection  for other folder",
     80,   // box top
     273,  // box width

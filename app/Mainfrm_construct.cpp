@@ -123,6 +123,7 @@ void TQuorCopyPasteWin::FormCreate(TObject*) {
         Application->HintPause = 100;
         Application->HintHidePause = 10000;
         Application->HintColor = clSkyBlue;
+        Application->HintWindow();  // the tooltip takes them now, before any hint is set again
     }
 
     FCurrentAnimation = aniCopy;

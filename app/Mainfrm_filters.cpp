@@ -9,6 +9,8 @@
 #include "Masks.h"
 #include "Scanutil.h"
 
+#include <algorithm>
+
 namespace {
 
 // Pixels the filters section moves for one notch of the wheel.
@@ -84,7 +86,20 @@ void TQuorCopyPasteWin::cbFNameClick(TObject* Sender) { cbFNameExit(Sender); }
 
 void TQuorCopyPasteWin::cbFNameKeyUp(TObject* Sender, WORD& Key, TShiftState)
 {
-    if (KeyAppliesMasks(Key)) cbFNameExit(Sender);
+    if (!KeyAppliesMasks(Key)) return;
+    // The user is typing: the trim takes the blanks off the ends, and the caret stays after the
+    // character it followed.
+    DWORD start = 0, end = 0;
+    SendMessageA(cbFName->Handle(), CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::string before = cbFName->Text();
+    cbFNameExit(Sender);
+    const std::string after = cbFName->Text();
+    if (after == before) return;
+    const DWORD lead = static_cast<DWORD>(before.size() - TrimLeft(before).size());
+    const auto keep = [&](DWORD at) {
+        return static_cast<WORD>(std::min<DWORD>(at > lead ? at - lead : 0, static_cast<DWORD>(after.size())));
+    };
+    SendMessageA(cbFName->Handle(), CB_SETEDITSEL, 0, MAKELPARAM(keep(start), keep(end)));
 }
 
 void TQuorCopyPasteWin::ExtListClickCheck(TObject*)

@@ -187,6 +187,7 @@ void TQuorCopyPasteWin::CreateControls() {
     ScrollBox2 = Make<TScrollBox>(this, "ScrollBox2", nullptr, 0, 0, kSectionWidth, kClientHeight - 74);
     ScrollBox2->SetAlign(alClient);
     ScrollBox2->SetColor(clBtnFace);
+    ScrollBox2->SetDoubleBuffered(true);  // from its creation on
     ScrollBox2->Tag = 4;  // the progress section is the open one
     // The frame strips lie in front of the sections.
     TPanel** strips[] = {&pr0, &pr1, &pr2, &pr3};
@@ -758,6 +759,22 @@ void TQuorCopyPasteWin::FormResize(TObject* Sender) {
     // The form's own size changes arrive while it is being built, before its controls exist.
     if (!Panel3 || !Panel8 || !sourceEdit) return;
 
+    // The strips of the frame round the open section's old place are hidden and the sections laid out
+    // again first: the scroll box counts the strips in its range and would keep the section as large
+    // as it was.
+    const int open = ScrollBox2->Tag;
+    if (open >= 0) {
+        DrawSectionFrame(nullptr);
+        ScrollBox2->Realign();
+    }
+    // The sources list gives up height that a dragged splitter took, so that the splitter, the edit row
+    // and the tree stay inside the open section's body.
+    if (open == 1 && !Timer3->Enabled()) {
+        const int room = SourceSubPanel->ClientHeight() - Splitter1->Height() - sourceSubPanel3->Height() -
+                         Splitter1->MinSize;
+        if (sourceList->Height() > room) sourceList->SetHeight(room);
+    }
+
     // The embedded browse dialogs belong to the shell: the destination dialog's frame and caption are
     // pushed out of sight, and both tree views fill their panels.
     if (DestBrowseDialog) {
@@ -780,7 +797,6 @@ void TQuorCopyPasteWin::FormResize(TObject* Sender) {
                                   sourceButtonRemove->Width(), sourceButtonRemove->Height());
 
     // The frame of the open section.
-    const int open = ScrollBox2->Tag;
     if (open >= 0) {
         DrawSectionFrame(nullptr);
         DrawSectionFrame(open < 6 ? FSectionPanels[open] : nullptr);

@@ -51,7 +51,7 @@ void TQuorCopyPasteWin::SearchTimerTimer(TObject*)
 
     SearchTimer->SetEnabled(false);
     ResetScanState();
-    RefreshSectionTitles(ScrollBox2->Tag);
+    RefreshSectionTitles(OpenOrOpeningSection());
 
     aniSearch->SetActive(true);  // its start event places aniSearch2 over the button
     aniSearch2->SetActive(true);

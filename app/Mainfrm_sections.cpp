@@ -164,6 +164,8 @@ void TQuorCopyPasteWin::OpenSection(int index) {
     for (int i = 0; i < FSectionCount; ++i) {
         if (i == open) continue;
         const int height = (i == kDestinationSection && noDestination) ? 1 : FSectionLabels[i]->Height();
+        // The section an animation was opening fills the space: it folds only once it stops filling it.
+        if (FSectionPanels[i]->Align() == alClient) FSectionPanels[i]->SetAlign(alTop);
         FSectionPanels[i]->SetHeight(height);
     }
 
@@ -209,9 +211,12 @@ void TQuorCopyPasteWin::Timer3Timer(TObject* Sender) {
     }
 }
 
+int TQuorCopyPasteWin::OpenOrOpeningSection() const { return Timer3->Enabled() ? Timer3->Tag : ScrollBox2->Tag; }
+
 void TQuorCopyPasteWin::CopyCutLabelClick(TObject* Sender) {
-    if (Timer3->Enabled()) return;  // a fold animation runs: the click is dropped
-    FormResize(this);
+    // During a fold animation an opening replaces the animation's target, as the operation choice
+    // does; the animation goes on from the section that was open.
+    if (!Timer3->Enabled()) FormResize(this);
     auto* title = dynamic_cast<TComponent*>(Sender);
     if (title && title->Tag != Timer3->Tag) OpenSection(title->Tag);
     try {

@@ -64,6 +64,12 @@ HWND TreeOfOpenDialog(HWND dialog) {
     return nullptr;
 }
 
+bool IsTreeView(HWND window) {
+    char name[32] = "";
+    GetClassNameA(window, name, sizeof name);
+    return std::strcmp(name, "SysTreeView32") == 0;
+}
+
 std::string PathOfItem(LPCITEMIDLIST item) {
     char buf[MAX_PATH] = "";
     if (!item || !SHGetPathFromIDListA(item, buf)) buf[0] = '\0';
@@ -180,9 +186,7 @@ void SendSelectRequest(HWND dialog, const std::string& path) {
 HWND FindTreeViewChild(HWND parent) {
     HWND result = nullptr;
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char name[256] = "";
-        GetClassNameA(child, name, sizeof name);
-        if (std::strcmp(name, "SysTreeView32") == 0) {
+        if (IsTreeView(child)) {
             result = child;
             break;
         }
@@ -245,6 +249,10 @@ void TQuorCopyPasteWin::RunBrowseStep(const BrowseSide& side) {
         }
     } else {
         side.timer->SetEnabled(false);
+        // A restart covers the earlier tree: when that one had the focus, the new one takes it.
+        const HWND focus = GetFocus();
+        if (side.tree && focus && focus != side.tree && GetParent(focus) == side.host->Handle() && IsTreeView(focus))
+            ::SetFocus(side.tree);
     }
     PlaceTreeView(side.tree, side.host);
 }
@@ -315,7 +323,8 @@ int CALLBACK TQuorCopyPasteWin::DestinationBrowseCallback(HWND dialog, UINT msg,
             // Nothing is written while a select request finds its way, nor while the window goes.
             if (QuietSelection || !w->cbPath->HandleAllocated()) return 1;
             w->FDestPath = PathOfItem(reinterpret_cast<LPCITEMIDLIST>(lParam));
-            w->SetDestText(w->FDestPath);
+            // While the user types into the field, the tree follows the text and leaves it alone.
+            if (!w->DestTextHasFocus()) w->SetDestText(w->FDestPath);
         }
     } catch (...) {
         ReportCallbackError();
@@ -350,10 +359,17 @@ void TQuorCopyPasteWin::SetDestText(const std::string& text) {
     cbPath->SetText(text);
 }
 
+bool TQuorCopyPasteWin::DestTextHasFocus() const {
+    const HWND field = cbPath->HandleOrNull();
+    const HWND focus = GetFocus();
+    return field && focus && (focus == field || IsChild(field, focus));
+}
+
 void TQuorCopyPasteWin::SelectNewDestFolder(const std::string& path) {
     if (!DestBrowseDialog) return;  // no tree yet: it opens at the destination later
     SendSelectRequest(DestBrowseDialog, path);
-    ::SetFocus(DestBrowseDialog);
+    // The tree takes the focus, not the dialog it came from, which lies hidden in Panel14.
+    ::SetFocus(DestTreeView ? DestTreeView : DestBrowseDialog);
     // The shell's tree lists a folder's children once, when it first opens it, and may not learn of
     // a folder made since; when the request found nothing, a fresh tree opens at the new folder.
     if (!AnsiSameText(ExcludeTrailingBackslash(FDestPath), ExcludeTrailingBackslash(path))) {

@@ -135,10 +135,11 @@ TEST_F(ConflictDialogs, FileDialogLooksAsStored)
     EXPECT_TRUE(file->CompInfoLabel->Transparent());
     EXPECT_LT(file->Label1->Top(), file->FileLabel->Top());
     EXPECT_EQ(file->CompInfoLabel->Top(), file->FileLabel->Top() + file->FileLabel->Height());
-    EXPECT_EQ(file->CompInfoLabel->Height(), 54);
+    // A border of 3 inside the frame: the comparison gives up the 6 pixels (54 less 6).
+    EXPECT_EQ(file->CompInfoLabel->Height(), 48);
     EXPECT_EQ(file->Panel1->Align(), alBottom);
     EXPECT_EQ(file->Panel1->Height(), 92);
-    EXPECT_EQ(file->Panel1->Top(), 80);
+    EXPECT_EQ(file->Panel1->Top(), 77);
     EXPECT_EQ(file->Panel1->BevelOuter(), bvNone);
 
     struct {
@@ -405,3 +406,52 @@ TEST_F(ConflictDialogs, TurningTheBoxOffKeepsTheRememberedCode)
 }
 
 }  // namespace
+
+TEST_F(ConflictDialogs, TabAndShiftTabCycleThroughTheButtonsAndTheBox)
+{
+    // Keys as the user types them: posted to the focused window, handled by the dialog's loop.
+    struct {
+        Dialog* d;
+        std::vector<TControl*> order;  // the tab order, starting at the focused first answer
+    } cases[] = {
+        {&dialogs[0], {file->BitBtn1, file->BitBtn2, file->BitBtn3, file->Rename, file->cbSameSelection}},
+        {&dialogs[1], {folder->BitBtn3, folder->BitBtn1, folder->BitBtn2, folder->Rename, folder->cbSameSelection}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.d->name);
+        std::vector<HWND> seen;
+        int ticks = 0;
+        bool shifted = false;
+        const size_t n = c.order.size();
+        WhileModal(c.d->form, [&] {
+            HWND focus = GetFocus();
+            if (seen.empty() && focus == nullptr && ++ticks < kFocusTicks) return false;
+            seen.push_back(focus);
+            if (seen.size() == n + 2) {
+                BYTE keys[256];
+                GetKeyboardState(keys);
+                keys[VK_SHIFT] = 0x80;
+                SetKeyboardState(keys);
+                shifted = true;
+            }
+            if (seen.size() == n + 3) {
+                BYTE keys[256];
+                GetKeyboardState(keys);
+                keys[VK_SHIFT] = 0;
+                SetKeyboardState(keys);
+                PressButton(c.d->BitBtn2);
+                return true;
+            }
+            PostMessageA(focus, WM_KEYDOWN, VK_TAB, 1);
+            PostMessageA(focus, WM_KEYUP, VK_TAB, 0xC0000001);
+            return false;
+        });
+        EXPECT_EQ(c.d->form->ShowModal(), 2);
+        ASSERT_TRUE(shifted);
+        // Round once and one more forward, then Shift+Tab back to the first answer.
+        std::vector<HWND> expected;
+        for (size_t i = 0; i <= n + 1; ++i) expected.push_back(c.order[i % n]->HandleOrNull());
+        expected.push_back(c.order[0]->HandleOrNull());
+        EXPECT_EQ(seen, expected);
+    }
+}

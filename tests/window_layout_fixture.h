@@ -7,9 +7,80 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace layout_test {
+
+// What a window shows, frame included, read back from its window's surface: rows of pixels, top first.
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+inline Capture CaptureWindow(HWND h) {
+    Capture c;
+    RECT r;
+    GetWindowRect(h, &r);
+    c.width = r.right - r.left;
+    c.height = r.bottom - r.top;
+    HDC src = GetWindowDC(h);
+    HDC mem = CreateCompatibleDC(src);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = c.width;
+    bi.bmiHeader.biHeight = -c.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, c.width, c.height, src, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const unsigned char*>(bits);
+    c.pixels.reserve(static_cast<size_t>(c.width) * c.height);
+    for (int i = 0; i < c.width * c.height; ++i) c.pixels.push_back(RGB(p[4 * i + 2], p[4 * i + 1], p[4 * i]));
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(h, src);
+    return c;
+}
+
+// With QUORCOPY_CAPTURES naming a folder, the capture is kept there as <name>.bmp for a person to see.
+inline void KeepCapture(const Capture& c, const std::string& name) {
+    char folder[MAX_PATH];
+    if (!GetEnvironmentVariableA("QUORCOPY_CAPTURES", folder, sizeof folder)) return;
+    const std::string path = std::string(folder) + "\\" + name + ".bmp";
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return;
+    const int stride = c.width * 3 + (4 - c.width * 3 % 4) % 4;
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER ih{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(stride * c.height);
+    ih.biSize = sizeof ih;
+    ih.biWidth = c.width;
+    ih.biHeight = c.height;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    fwrite(&fh, sizeof fh, 1, f);
+    fwrite(&ih, sizeof ih, 1, f);
+    std::vector<unsigned char> row(static_cast<size_t>(stride));
+    for (int y = c.height - 1; y >= 0; --y) {
+        for (int x = 0; x < c.width; ++x) {
+            const COLORREF px = c.At(x, y);
+            row[3 * x] = GetBValue(px);
+            row[3 * x + 1] = GetGValue(px);
+            row[3 * x + 2] = GetRValue(px);
+        }
+        fwrite(row.data(), 1, row.size(), f);
+    }
+    fclose(f);
+}
 
 class LayoutWindowTest : public ::testing::Test {
 protected:

@@ -168,3 +168,83 @@ TEST_F(LayoutResizeTest, ResizeBeforeTheSectionTablesAreFilledHidesTheFrameAndDr
     EXPECT_EQ(win->pr0->Top(), win->SourcePanel->Top());
     win->ScrollBox2->Tag = 4;
 }
+
+namespace {
+
+// The six sections stand one under the other and fill the scroll box exactly: no scroll range beyond
+// its height, the open section reaches its bottom, and the frame lies round the open section.
+void ExpectSectionsFillTheBox(TQuorCopyPasteWin* win) {
+    TScrollBox* box = win->ScrollBox2;
+    int next = 0, total = 0;
+    for (int i = 0; i < 6; ++i) {
+        TPanel* p = win->FSectionPanels[i];
+        EXPECT_EQ(p->Top(), next) << "section " << i;
+        next = p->Top() + p->Height();
+        total += p->Height();
+    }
+    EXPECT_EQ(total, box->ClientHeight());
+    EXPECT_LE(box->VertScrollRange(), box->ClientHeight());
+    EXPECT_EQ(box->VertScrollPosition(), 0);
+    TPanel* open = win->FSectionPanels[box->Tag];
+    EXPECT_GT(open->Height(), win->FSectionLabels[box->Tag]->Height()) << "the open section shows its body";
+    EXPECT_EQ(win->pr2->Top() + win->pr2->Height(), open->Top() + open->Height());
+    EXPECT_EQ(win->pr1->Height(), open->Height());
+}
+
+}  // namespace
+
+TEST_F(LayoutResizeTest, AfterEnlargingAndShrinkingTheSectionsFillTheBoxAsAtTheStart) {
+    ExpectSectionsFillTheBox(win);
+    struct Size {
+        int w, h;
+    };
+    for (int open : {4, 1, 3, 0}) {
+        SCOPED_TRACE("open section " + std::to_string(open));
+        if (open != win->ScrollBox2->Tag) Open(open);
+        for (const Size s : {Size{900, 800}, Size{461, 510}, Size{700, 900}, Size{400, 460}}) {
+            SCOPED_TRACE(std::to_string(s.w) + " by " + std::to_string(s.h));
+            ResizeWindow(s.w, s.h);
+            ExpectSectionsFillTheBox(win);
+        }
+    }
+    // Maximised and restored, as by the title bar's button.
+    ShowWindow(win->Handle(), SW_MAXIMIZE);
+    test_support::PumpPending();
+    ShowWindow(win->Handle(), SW_RESTORE);
+    test_support::PumpPending();
+    ExpectSectionsFillTheBox(win);
+    // Opening another section after the shrink lays it out as at the start.
+    Open(5);
+    ExpectSectionsFillTheBox(win);
+    ResizeWindow(461, 510);
+    layout_test::KeepCapture(layout_test::CaptureWindow(win->Handle()), "window_after_enlarge_and_shrink");
+}
+
+TEST_F(LayoutResizeTest, ADraggedSplitterAndTheTreeStayInsideTheSourcesWhenTheWindowShrinks) {
+    ResizeWindow(461, 900);
+    Open(1);
+    // The user drags the splitter as far down as it goes.
+    HWND splitter = win->Splitter1->Handle();
+    const int before = win->sourceList->Height();
+    PostMessageA(splitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 1));
+    PostMessageA(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 900));
+    PostMessageA(splitter, WM_LBUTTONUP, 0, MAKELPARAM(10, 900));
+    test_support::PumpPending();
+    ASSERT_GT(win->sourceList->Height(), before + 200) << "the drag moved the splitter";
+
+    for (int height : {510, 460, 700}) {
+        SCOPED_TRACE(height);
+        ResizeWindow(461, height);
+        const int body = win->SourceSubPanel->ClientHeight();
+        EXPECT_LE(win->Splitter1->Top() + win->Splitter1->Height(), body);
+        EXPECT_LE(win->Panel22->Top() + win->Panel22->Height(), body);
+        EXPECT_EQ(win->Panel22->Top(), win->Splitter1->Top() + win->Splitter1->Height());
+        EXPECT_GE(win->Panel8->Height(), win->Splitter1->MinSize) << "the tree keeps a part of the body";
+        EXPECT_GE(win->sourceList->Height(), 32);
+        // The splitter is still there to drag: its window lies within the visible part of the body.
+        RECT s, b;
+        GetWindowRect(splitter, &s);
+        GetWindowRect(win->SourceSubPanel->Handle(), &b);
+        EXPECT_LE(s.bottom, b.bottom);
+    }
+}

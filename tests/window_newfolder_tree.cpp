@@ -1,5 +1,5 @@
 // "New Folder" with the real destination tree: the new folder ends up selected in the tree, and the
-// tree's dialog takes the keyboard focus.
+// tree takes the keyboard focus.
 #include "window_trees_fixture.h"
 
 #include "Newfolder.h"
@@ -24,8 +24,8 @@ TEST_F(NewFolderTreeTest, TheNewFolderIsSelectedInTheDestinationTree) {
 
                    EXPECT_TRUE(DirectoryExists(made));
                    EXPECT_TRUE(SamePath(Win->cbPath->Text(), made)) << Win->cbPath->Text();
-                   HWND focus = GetFocus();
-                   EXPECT_TRUE(focus == before || IsChild(before, focus));
+                   // The visible tree takes the focus, not the dialog parked out of sight.
+                   EXPECT_EQ(GetFocus(), DestTreeView);
                    EXPECT_TRUE(Boxes.empty());
                }},
               {"the tree shows the new folder",

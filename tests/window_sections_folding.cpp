@@ -120,18 +120,19 @@ TEST_F(SectionFoldingTest, ASectionShrinksFortyPixelsATickWhileTheNewOneGrows) {
     ExpectLaidOutWithOpen(0);
 }
 
-TEST_F(SectionFoldingTest, ClicksAndHoverDuringTheAnimationAreDropped) {
+TEST_F(SectionFoldingTest, AnOpeningDuringTheAnimationTakesItsTargetAndHoverIsDropped) {
     win->sourceList->AddItem("C:\\one");
     win->CopyCutLabelClick(win->SettingsLabel);
     win->Timer3Timer(win->Timer3);
     ASSERT_TRUE(win->Timer3->Enabled());
     win->CopyCutLabelClick(win->ToLabel);
-    EXPECT_EQ(win->Timer3->Tag, 5);
+    EXPECT_EQ(win->Timer3->Tag, 3);
+    EXPECT_EQ(win->ToLabel->Caption(), "Select the destination folder\n");
     const TColor before = win->CopyCutLabel->Color();
     win->CopyCutLabelMouseMove(win->CopyCutLabel, 0, 1, 1);
     EXPECT_EQ(win->CopyCutLabel->Color(), before);
     ASSERT_TRUE(FinishAnimation());
-    ExpectLaidOutWithOpen(5);
+    ExpectLaidOutWithOpen(3);
 }
 
 TEST_F(SectionFoldingTest, TheFirstClickOnProgressOpensItAtOnceAndASecondClickOnlyResetsTheFilterBox) {

@@ -358,6 +358,57 @@ TEST_F(TrayTest, DoubleClickWithoutRestoreOnLeavesTheWindow) {
     EXPECT_FALSE(IsIconic(h));
 }
 
+TEST_F(TrayTest, TheIconComesBackWhenTheNotificationAreaStartsAgain) {
+    tray_->SetVisible(true);
+    ASSERT_EQ(calls_.size(), 1u);
+    // The notification area tells every top-level window that it has started again.
+    static const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(HWND_BROADCAST, taskbarCreated, 0, 0, SMTO_ABORTIFHUNG, 2000, &result);
+    ASSERT_TRUE(PumpUntil([&] { return calls_.size() >= 2; }, 3000)) << "the broadcast reached the icon";
+    EXPECT_EQ(calls_[1].action, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(calls_[1].wnd, tray_->CallbackWindow());
+    EXPECT_NE(calls_[1].icon, nullptr);
+    EXPECT_TRUE(tray_->Visible());
+
+    // A hidden icon is not put back.
+    tray_->SetVisible(false);
+    const size_t before = calls_.size();
+    SendMessageTimeoutA(HWND_BROADCAST, taskbarCreated, 0, 0, SMTO_ABORTIFHUNG, 2000, &result);
+    PumpPending();
+    EXPECT_EQ(calls_.size(), before);
+}
+
+TEST_F(TrayTest, ARefusedAddIsTriedAgainUntilTheSystemTakesTheIcon) {
+    TForm* main = MainForm();
+    accept_ = false;
+    EXPECT_THROW(tray_->SetVisible(true), Exception);
+    EXPECT_FALSE(tray_->Visible());
+    // Still refused: tried again on the retry ticks, and still hidden.
+    ASSERT_TRUE(PumpUntil([&] { return calls_.size() >= 2; }, 3 * TTrayIcon::RetryInterval + 1000));
+    EXPECT_FALSE(tray_->Visible());
+    // The notification area is up now: the next try puts the icon there, and minimising then hides
+    // the taskbar button as for any shown icon.
+    accept_ = true;
+    ASSERT_TRUE(PumpUntil([&] { return tray_->Visible(); }, 3 * TTrayIcon::RetryInterval + 1000));
+    EXPECT_EQ(calls_.back().action, static_cast<DWORD>(NIM_ADD));
+    const size_t added = calls_.size();
+    Application->Minimize();
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(main->Handle()); }));
+    // No further tries once it is there.
+    PumpUntil([] { return false; }, 2 * TTrayIcon::RetryInterval);
+    EXPECT_EQ(calls_.size(), added);
+
+    // Hiding an icon whose add waits stops the tries.
+    tray_->SetVisible(false);
+    accept_ = false;
+    EXPECT_THROW(tray_->SetVisible(true), Exception);
+    tray_->SetVisible(false);
+    const size_t stopped = calls_.size();
+    PumpUntil([] { return false; }, 2 * TTrayIcon::RetryInterval);
+    EXPECT_EQ(calls_.size(), stopped);
+}
+
 TEST(TrayShellTest, TheSystemTakesTheIconOnceAndRefusesItWhileShown) {
     // The real notification area: a second add of a shown icon is refused, as the program expects.
     EnsureApplication();

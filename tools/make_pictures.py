@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the main window and writes them as BMP files into app/res/.
+"""Draws the pictures of the main window and of the conflict dialogs and writes them as BMP files into app/res/.
 
 Every picture is drawn from simple shapes in design units (a square of DESIGN units whatever the
 pixel size), supersampled, then written as a 24-bit BMP. A picture that is drawn transparent has the
@@ -389,6 +389,47 @@ def draw_rename(p):
     p.fill(polygon([(9, 56), (12.5, 59), (6, 62)]), OUTLINE)
 
 
+def arrow_down(p, cx, y0, y1, colour, edge):
+    """A thick arrow pointing down, its head ending at y1."""
+    head = (y1 - y0) * 0.45
+    p.outlined(polygon([(cx - 7, y0), (cx + 7, y0), (cx + 7, y1 - head), (cx + 15, y1 - head), (cx, y1),
+                        (cx - 15, y1 - head), (cx - 7, y1 - head)]),
+               polygon([(cx - 4.5, y0 + 2.5), (cx + 4.5, y0 + 2.5), (cx + 4.5, y1 - head + 2.5),
+                        (cx + 9.5, y1 - head + 2.5), (cx, y1 - 4), (cx - 9.5, y1 - head + 2.5),
+                        (cx - 4.5, y1 - head + 2.5)]), colour, edge)
+
+
+def draw_overwrite(p):
+    # The incoming sheet comes down onto the one that is there.
+    sheet(p, 10, 22, 54, 62)
+    arrow_down(p, 32, 2, 40, ORANGE, ORANGE_DARK)
+
+
+def draw_replace(p):
+    # A folder that gives way to the incoming one.
+    folder(p, 2, 22, 50, 62)
+    arrow_down(p, 44, 2, 42, ORANGE, ORANGE_DARK)
+
+
+def draw_skip(p):
+    # An arrow that jumps over the sheet.
+    sheet(p, 20, 34, 44, 62, lines=False, fold=8)
+    arc = [(6 + 26 * (1 - math.cos(a)), 40 - 30 * math.sin(a)) for a in [i * math.pi / 12 for i in range(11)]]
+    p.fill(path(arc, 8), BLUE_DARK)
+    p.fill(path(arc, 4), BLUE)
+    p.fill(polygon([(48, 30), (62, 44), (44, 48)]), BLUE_DARK)
+
+
+def draw_update(p):
+    # A sheet with a green arrow up: only a newer file goes over it.
+    sheet(p, 4, 10, 44, 62)
+    shaft = union(line(48, 58, 48, 24, 9))
+    p.fill(shaft, GREEN_DARK)
+    p.outlined(polygon([(34, 28), (48, 6), (62, 28)]), polygon([(38.5, 25.5), (48, 11), (57.5, 25.5)]), GREEN,
+               GREEN_DARK)
+    p.fill(line(48, 56, 48, 26, 5), GREEN)
+
+
 def draw_pause(p):
     for x in (14, 36):
         p.outlined(round_rect(x, 8, x + 14, 56, 3), round_rect(x + 2.5, 10.5, x + 11.5, 53.5, 2), BLUE, BLUE_DARK)
@@ -494,6 +535,11 @@ def pictures():
         ('PIC_GLYPH_STOP', 'glyph_stop.bmp', with_disabled(draw_stop_search, 22)),
         ('PIC_GLYPH_BEGIN', 'glyph_begin.bmp', single(draw_begin, 24)),
         ('PIC_GLYPH_CANCEL', 'glyph_cancel.bmp', single(draw_cancel, 24)),
+        ('PIC_ANSWER_OVERWRITE', 'answer_overwrite.bmp', single(draw_overwrite, 24)),
+        ('PIC_ANSWER_REPLACE', 'answer_replace.bmp', single(draw_replace, 24)),
+        ('PIC_ANSWER_SKIP', 'answer_skip.bmp', single(draw_skip, 24)),
+        ('PIC_ANSWER_UPDATE', 'answer_update.bmp', single(draw_update, 24)),
+        ('PIC_ANSWER_RENAME', 'answer_rename.bmp', single(draw_rename, 24)),
         ('PIC_PRODUCT', 'product.bmp', single(draw_product, 128)),
         ('PIC_TRAY', 'tray.bmp', strip([lambda p: draw_tray(p, False), lambda p: draw_tray(p, True)], 16)),
         ('PIC_TABS', 'tabs.bmp', strip([draw_options, draw_about], 24)),

@@ -730,6 +730,8 @@ void TControl::FontChanged() { Invalidate(); }
 
 void TControl::SetDoubleBuffered(bool v) {
     doubleBuffered_ = v;
+    // A window that exists already takes the composited style now, not only a window made later.
+    SetWindowStyleBit(WS_EX_COMPOSITED, v, true);
 }
 
 std::string TControl::Caption() const {

@@ -197,7 +197,12 @@ void TTimer::UpdateTimer() {
 
 // ---- TImage ----
 
-TImage::TImage(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 105, 105); }
+// A picture and a shape show their parent's colour where they draw nothing, so they follow it: a new
+// colour of the parent repaints them.
+TImage::TImage(TComponent* AOwner) : TWinControl(AOwner) {
+    SetBounds(0, 0, 105, 105);
+    SetParentColor(true);
+}
 
 void TImage::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
@@ -226,7 +231,10 @@ void TImage::Paint(HDC dc) {
 
 // ---- TShape ----
 
-TShape::TShape(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 65, 65); }
+TShape::TShape(TComponent* AOwner) : TWinControl(AOwner) {
+    SetBounds(0, 0, 65, 65);
+    SetParentColor(true);
+}
 
 void TShape::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);

@@ -11,6 +11,7 @@ std::function<int(HWND, const std::string&, const std::string&, UINT)> MessageBo
 
 namespace {
 constexpr UINT WM_QC_RELEASE = WM_APP + 0x3A1;
+constexpr UINT WM_QC_FOCUS_ACTIVE = WM_APP + 0x3A2;
 
 // The windows that wait while a modal form shows.
 struct ModalWaiting {
@@ -41,6 +42,93 @@ DWORD FormStyleBits(TFormBorderStyle bs, TBorderIcons icons, DWORD& ex) {
         }
     }
     return s;
+}
+bool IsOurFormKey(const MSG& msg, TCustomForm*& form) {
+    form = nullptr;
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.hwnd) return false;
+    form = dynamic_cast<TCustomForm*>(TControl::FromHandle(GetAncestor(msg.hwnd, GA_ROOT)));
+    return form != nullptr;
+}
+
+// A system modal loop (a dialog box's) offers every message here before its own dialog handling. The
+// keys aimed into one of our forms are handled as our own loops handle them, and the loop does not see
+// them again: an embedded foreign dialog is neither ended by Escape or Enter nor navigated by Tab.
+LRESULT CALLBACK FormKeysInForeignLoop(int code, WPARAM wp, LPARAM lp) {
+    if (code == MSGF_DIALOGBOX && lp) {
+        MSG& msg = *reinterpret_cast<MSG*>(lp);
+        TCustomForm* form = nullptr;
+        if (IsOurFormKey(msg, form)) {
+            DispatchOneMessage(msg);
+            return 1;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+bool UsableWindow(HWND h) { return h && IsWindowVisible(h) && IsWindowEnabled(h); }
+
+// Covered whole by a visible sibling above it (a restart button under its tree view).
+bool CoveredBySibling(HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    for (HWND s = GetWindow(h, GW_HWNDPREV); s; s = GetWindow(s, GW_HWNDPREV)) {
+        if (!IsWindowVisible(s)) continue;
+        RECT o;
+        GetWindowRect(s, &o);
+        if (o.left <= r.left && o.top <= r.top && o.right >= r.right && o.bottom >= r.bottom) return true;
+    }
+    return false;
+}
+
+bool IsRadioButton(HWND h) {
+    char cls[16] = "";
+    GetClassNameA(h, cls, sizeof cls);
+    const LONG_PTR type = GetWindowLongPtrA(h, GWL_STYLE) & BS_TYPEMASK;
+    return lstrcmpiA(cls, "Button") == 0 && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+}
+
+// The tab stops inside a control, in tab order: each child control that is a stop, then what it holds;
+// then the foreign child windows (a system dialog's tree view moved in) in their window order. Hidden
+// or disabled windows are left out with all they hold.
+void CollectTabStops(TControl* c, std::vector<HWND>& stops) {
+    std::vector<size_t> radios;
+    for (int i = 0; i < c->ControlCount(); ++i) {
+        TControl* child = c->Controls(i);
+        HWND h = child->HandleOrNull();
+        if (!UsableWindow(h)) continue;
+        if (child->TabStop() && !CoveredBySibling(h)) {
+            if (IsRadioButton(h)) radios.push_back(stops.size());
+            stops.push_back(h);
+        }
+        CollectTabStops(child, stops);
+    }
+    if (HWND self = c->HandleOrNull()) {
+        for (HWND h = GetWindow(self, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (TControl::FromHandle(h) || !UsableWindow(h)) continue;
+            if ((GetWindowLongPtrA(h, GWL_STYLE) & WS_TABSTOP) && !CoveredBySibling(h)) stops.push_back(h);
+        }
+    }
+    // Of the radio buttons of one container only the checked one (or the focused one, or else the
+    // first) is a stop; the arrow keys move within the group.
+    if (radios.size() < 2) return;
+    size_t keep = radios.front();
+    for (size_t at : radios)
+        if (SendMessageA(stops[at], BM_GETCHECK, 0, 0) == BST_CHECKED) keep = at;
+    for (size_t at : radios)
+        if (stops[at] == GetFocus()) keep = at;
+    for (auto it = radios.rbegin(); it != radios.rend(); ++it)
+        if (*it != keep) stops.erase(stops.begin() + static_cast<std::ptrdiff_t>(*it));
+}
+
+// Whether the control is one of the form's (still there, somewhere below it).
+bool Holds(const TControl* form, const TControl* c) {
+    for (int i = 0; i < form->ControlCount(); ++i)
+        if (form->Controls(i) == c || Holds(form->Controls(i), c)) return true;
+    return false;
+}
+
+HHOOK InstallFormKeysHook() {
+    return SetWindowsHookExA(WH_MSGFILTER, FormKeysInForeignLoop, nullptr, GetCurrentThreadId());
 }
 }  // namespace
 
@@ -130,6 +218,22 @@ void TCustomForm::SetFormStyle(TFormStyle v) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void TCustomForm::SetBorderWidth(int v) {
+    v = std::max(0, v);
+    if (v == borderWidth_) return;
+    borderWidth_ = v;
+    Realign();
+}
+
+TRect TCustomForm::AlignRect() {
+    TRect r = ClientRect();
+    r.Left += borderWidth_;
+    r.Top += borderWidth_;
+    r.Right = std::max(r.Left, r.Right - borderWidth_);
+    r.Bottom = std::max(r.Top, r.Bottom - borderWidth_);
+    return r;
+}
+
 TWindowState TCustomForm::WindowState() const {
     HWND h = HandleOrNull();
     if (!h) return wsNormal;
@@ -188,6 +292,23 @@ void TCustomForm::BringToFront() {
 }
 
 void TCustomForm::SetActiveControl(TControl* c) { activeControl_ = c; }
+
+bool TCustomForm::SelectNext(bool forward) {
+    std::vector<HWND> stops;
+    CollectTabStops(this, stops);
+    if (stops.empty()) return false;
+    const HWND focus = GetFocus();
+    const int n = static_cast<int>(stops.size());
+    int at = -1;
+    for (int i = 0; i < n && at < 0; ++i)
+        if (stops[static_cast<size_t>(i)] == focus || IsChild(stops[static_cast<size_t>(i)], focus)) at = i;
+    const int next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
+    ::SetFocus(stops[static_cast<size_t>(next)]);
+    // An edit reached by Tab has its text selected, as in a dialog box.
+    const HWND now = GetFocus();
+    if (now && (SendMessageA(now, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)) SendMessageA(now, EM_SETSEL, 0, -1);
+    return true;
+}
 
 void TCustomForm::Close() {
     if (inModal_) {
@@ -285,6 +406,18 @@ void TCustomForm::Dispatch(TMessage& m) {
                 if (m.WParam == SIZE_RESTORED && Application->OnRestore) Application->OnRestore(Application);
             }
             break;
+        case WM_SETFOCUS:
+            // The form itself has been given the focus (it was activated): its active control takes it,
+            // so that typing goes where the form's tab order starts or where the user left it. Done
+            // once the activation that gave the focus is over, or that would take it back.
+            TWinControl::Dispatch(m);
+            PostMessageA(HandleOrNull(), WM_QC_FOCUS_ACTIVE, 0, 0);
+            return;
+        case WM_QC_FOCUS_ACTIVE:
+            if (GetFocus() == HandleOrNull() && activeControl_ && activeControl_ != this &&
+                Holds(this, activeControl_) && activeControl_->CanFocus())
+                activeControl_->SetFocus();
+            return;
         case WM_ACTIVATE:
             if (LOWORD(m.WParam) != WA_INACTIVE) {
                 if (OnActivate) OnActivate(this);
@@ -307,13 +440,23 @@ TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) {
 void TScrollBox::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     p.WinClassName = "TScrollBox";
-    p.Style |= WS_VSCROLL;
     if (!BorderNone) p.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
+void TScrollBox::InitWnd() {
+    // A scroll-bar control rather than the window's own bar: only a control asks its parent for the
+    // brush of its track (WM_CTLCOLORSCROLLBAR), so only it can show VertScrollBarColor.
+    bar_ = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_CLIPSIBLINGS | SBS_VERT, 0, 0, 0, 0,
+                           HandleOrNull(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    TWinControl::InitWnd();
+}
+
+bool TScrollBox::BarShown() const { return vrange_ > ClientRect().Height(); }
+
 TRect TScrollBox::AlignRect() {
     TRect c = ClientRect();
-    return TRect{0, -vpos_, c.Width(), -vpos_ + std::max(c.Height(), vrange_)};
+    const int width = std::max(0, c.Width() - (bar_ && BarShown() ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+    return TRect{0, -vpos_, width, -vpos_ + std::max(c.Height(), vrange_)};
 }
 
 void TScrollBox::AlignControls() {
@@ -336,16 +479,25 @@ void TScrollBox::UpdateScrollBar() {
     const int page = ClientRect().Height();
     int maxPos = std::max(0, vrange_ - page);
     if (vpos_ > maxPos) vpos_ = maxPos;
-    if (!HandleOrNull()) return;
+    if (!bar_) return;
     SCROLLINFO si{};
     si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
     si.nMax = vrange_ > page ? vrange_ - 1 : 0;
     si.nPage = static_cast<UINT>(vrange_ > page ? page : 0);
     si.nPos = vpos_;
-    SetScrollInfo(HandleOrNull(), SB_VERT, &si, TRUE);
-    ShowScrollBar(HandleOrNull(), SB_VERT, vrange_ > page);
+    SetScrollInfo(bar_, SB_CTL, &si, TRUE);
+    PlaceScrollBar();
+}
+
+void TScrollBox::PlaceScrollBar() {
+    if (!bar_) return;
+    const TRect c = ClientRect();
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    const bool shown = BarShown();
+    SetWindowPos(bar_, HWND_TOP, c.Width() - width, 0, width, c.Height(),
+                 SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
 void TScrollBox::SetVertScrollPosition(int v) {
@@ -374,6 +526,10 @@ void TScrollBox::ScrollInView(TControl* c) {
 }
 
 void TScrollBox::Dispatch(TMessage& m) {
+    if (m.Msg == WM_CTLCOLORSCROLLBAR && bar_ && reinterpret_cast<HWND>(m.LParam) == bar_) {
+        m.Result = reinterpret_cast<LRESULT>(ColorBrush(VertScrollBarColor));
+        return;
+    }
     if (m.Msg == WM_VSCROLL) {
         const int page = ClientRect().Height();
         int pos = vpos_;
@@ -389,7 +545,7 @@ void TScrollBox::Dispatch(TMessage& m) {
                 SCROLLINFO si{};
                 si.cbSize = sizeof si;
                 si.fMask = SIF_TRACKPOS;
-                GetScrollInfo(HandleOrNull(), SB_VERT, &si);
+                GetScrollInfo(bar_, SB_CTL, &si);
                 pos = si.nTrackPos;
                 break;
             }
@@ -406,9 +562,11 @@ void TScrollBox::Dispatch(TMessage& m) {
 
 TApplication::TApplication() : TComponent(nullptr) {
     if (!Application) Application = this;
+    keyHook_ = InstallFormKeysHook();
 }
 
 TApplication::~TApplication() {
+    if (keyHook_) UnhookWindowsHookEx(keyHook_);
     if (hintWnd_) DestroyWindow(hintWnd_);
     if (Application == this) Application = nullptr;
 }
@@ -522,30 +680,35 @@ void ShowMessage(const std::string& text) {
     ShowMessageBox(owner, text, title, MB_OK);
 }
 
-void DispatchOneMessage(MSG& msg) {
-    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE || msg.wParam == VK_TAB)) {
-        HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-        if (auto* form = dynamic_cast<TCustomForm*>(TControl::FromHandle(root))) {
-            if (msg.wParam == VK_TAB) {
-                if (IsDialogMessageA(root, &msg)) return;
-            } else {
-                // A multi-line edit keeps its Enter.
-                const bool wantsReturn = msg.wParam == VK_RETURN &&
-                                         (SendMessageA(msg.hwnd, WM_GETDLGCODE, 0, 0) & DLGC_WANTMESSAGE) &&
-                                         (GetWindowLongPtrA(msg.hwnd, GWL_STYLE) & ES_MULTILINE);
-                if (!wantsReturn) {
-                    std::vector<TControl*> stack{form};
-                    while (!stack.empty()) {
-                        TControl* c = stack.back();
-                        stack.pop_back();
-                        if (c != form && c->Showing() && c->Enabled() && c->HandleDialogKey(static_cast<WORD>(msg.wParam)))
-                            return;
-                        for (int i = 0; i < c->ControlCount(); ++i) stack.push_back(c->Controls(i));
-                    }
-                }
-            }
-        }
+
+bool HandleFormDialogKey(const MSG& msg) {
+    TCustomForm* form = nullptr;
+    if (msg.message != WM_KEYDOWN || !IsOurFormKey(msg, form)) return false;
+    const WPARAM key = msg.wParam;
+    if (key == VK_TAB) {
+        MSG copy = msg;
+        const LRESULT code = SendMessageA(msg.hwnd, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&copy));
+        if (code & DLGC_WANTTAB) return false;
+        return form->SelectNext((GetKeyState(VK_SHIFT) & 0x8000) == 0);
     }
+    if (key != VK_RETURN && key != VK_ESCAPE) return false;
+    // A multi-line edit keeps its Enter.
+    const bool wantsReturn = key == VK_RETURN && (SendMessageA(msg.hwnd, WM_GETDLGCODE, 0, 0) & DLGC_WANTMESSAGE) &&
+                             (GetWindowLongPtrA(msg.hwnd, GWL_STYLE) & ES_MULTILINE);
+    if (wantsReturn) return false;
+    std::vector<TControl*> stack{form};
+    while (!stack.empty()) {
+        TControl* c = stack.back();
+        stack.pop_back();
+        if (c != form && c->Showing() && c->Enabled() && c->HandleDialogKey(static_cast<WORD>(key))) return true;
+        for (int i = 0; i < c->ControlCount(); ++i) stack.push_back(c->Controls(i));
+    }
+    return false;
+}
+
+void DispatchOneMessage(MSG& msg) {
+    if (HandleFormDialogKey(msg)) return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
 }
+

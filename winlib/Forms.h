@@ -38,6 +38,9 @@ public:
     void SetPosition(TPosition v) { position_ = v; }
     TFormStyle FormStyle() const { return formStyle_; }
     void SetFormStyle(TFormStyle v);
+    // Free space inside the client area round the aligned controls.
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int v);
     TWindowState WindowState() const;
     void SetWindowState(TWindowState v);
     bool KeyPreview = false;
@@ -59,6 +62,11 @@ public:
 
     TControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TControl* c);
+    // Moves the focus to the next (or the previous) window of the tab order: the visible, enabled
+    // tab stops of the form's controls in their tab order, each container's foreign child windows
+    // after its own controls, wrapping round. A window covered whole by a sibling above it is passed
+    // over, and of a group of radio buttons only the checked one is a stop. False when there is none.
+    bool SelectNext(bool forward);
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
@@ -76,6 +84,7 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void InitWnd() override;
+    TRect AlignRect() override;
     // Runs OnCreate once, as the class library does right after the constructor; derived constructors
     // call it at their end.
     void DoCreate();
@@ -87,6 +96,7 @@ private:
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
     TPosition position_ = poDesigned;
     TFormStyle formStyle_ = fsNormal;
+    int borderWidth_ = 0;
     TModalResult modalResult_ = mrNone;
     bool inModal_ = false;
     bool placed_ = false;
@@ -108,22 +118,31 @@ public:
     int VertScrollPosition() const { return vpos_; }
     void SetVertScrollPosition(int v);
     int VertScrollRange() const { return vrange_; }
-    TColor VertScrollBarColor = clBtnFace;  // kept for the look; the system draws the bar
+    // The vertical bar is a scroll-bar control of the box's own, at its right edge while the content is
+    // taller than the box; its track is drawn in this colour.
+    TColor VertScrollBarColor = clSystemColor | COLOR_SCROLLBAR;
     bool VertScrollBarSmooth = false;
     bool VertScrollBarTracking = false;
     void ScrollInView(TControl* c);
 
     void Dispatch(TMessage& Message) override;
 
+    // The scroll-bar control (null before the box has its window).
+    HWND VertScrollBarHandle() const { return bar_; }
+
 protected:
     void CreateParams(TCreateParams& params) override;
+    void InitWnd() override;
     TRect AlignRect() override;
     void AlignControls() override;
 
 private:
     void UpdateScrollBar();
+    void PlaceScrollBar();
+    bool BarShown() const;
     int vpos_ = 0;
     int vrange_ = 0;
+    HWND bar_ = nullptr;
 };
 
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
@@ -183,6 +202,7 @@ private:
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;
     HWND hintWnd_ = nullptr;
+    HHOOK keyHook_ = nullptr;  // WH_MSGFILTER of this thread: the dialog keys inside system modal loops
 };
 
 extern TApplication* Application;
@@ -198,3 +218,9 @@ void ShowMessage(const std::string& text);
 // Brings the thread's messages through the forms: translates keys, lets a modal or active form do its
 // dialog navigation, and dispatches. Used by every message loop of the program.
 void DispatchOneMessage(MSG& msg);
+// The dialog keys of a window inside one of our forms: Tab and Shift+Tab move the focus (SelectNext),
+// Enter and Escape go to the form's buttons (HandleDialogKey). True when the key was taken.
+// The application object also runs this for the messages that another modal loop fetches (a system
+// dialog's), and dialog keys aimed into one of our forms never reach that loop's own dialog handling:
+// a foreign dialog embedded in a form is not ended or navigated by them.
+bool HandleFormDialogKey(const MSG& msg);

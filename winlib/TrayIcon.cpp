@@ -10,6 +10,8 @@ constexpr const char* kTrayClass = "TTrayIconWindow";
 constexpr UINT kIconId = 1;
 // Posted to the callback window when the main form has been minimised: its button goes then.
 constexpr UINT WM_QC_HIDEBUTTON = WM_APP + 0x152;
+// The timer of the callback window that tries a refused add again.
+constexpr UINT_PTR kRetryTimer = 1;
 
 UINT TaskbarCreatedMessage() {
     static UINT msg = RegisterWindowMessageA("TaskbarCreated");
@@ -34,13 +36,19 @@ LRESULT CALLBACK TrayWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             tray->HideMainFormButton();
             return 0;
         }
-        if (msg == TaskbarCreatedMessage() && tray->visible_) {
-            // The notification area has started again: put the icon back.
-            tray->Notify(NIM_ADD);
+        if (msg == TaskbarCreatedMessage()) {
+            // The notification area has started again: put the icon back (or try again later).
+            if (tray->visible_ || tray->pending_) tray->AddAgain();
+            return 0;
+        }
+        if (msg == WM_TIMER && wp == kRetryTimer) {
+            if (tray->pending_) tray->AddAgain();
             return 0;
         }
     } catch (const std::exception& e) {
         if (Application) Application->HandleException(e);
+        return 0;
+    } catch (...) {
         return 0;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
@@ -59,12 +67,14 @@ TTrayIcon::TTrayIcon(TComponent* AOwner) : TComponent(AOwner) {
         RegisterClassExA(&wc);
     }
     TaskbarCreatedMessage();
-    wnd_ = CreateWindowExA(0, kTrayClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
+    // Not a message-only window: those get no broadcasts, and "TaskbarCreated" is one.
+    wnd_ = CreateWindowExA(WS_EX_TOOLWINDOW, kTrayClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
     if (!wnd_) throw Exception("Cannot create the window of the notification-area icon");
     SetWindowLongPtrA(wnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 TTrayIcon::~TTrayIcon() {
+    SetPending(false);
     if (visible_) Notify(NIM_DELETE);
     UnhookApplication();
     SetWindowLongPtrA(wnd_, GWLP_USERDATA, 0);
@@ -113,16 +123,46 @@ void TTrayIcon::UpdateIcon(DWORD action) {
 
 void TTrayIcon::SetVisible(bool v) {
     if (!v) {
+        SetPending(false);
         if (visible_) UpdateIcon(NIM_DELETE);
         visible_ = false;
         UnhookApplication();
         return;
     }
     // A refused first add leaves the icon hidden and the application unhooked: the taskbar button
-    // stays the way back to the window. A refused add of a shown icon leaves it shown.
-    UpdateIcon(NIM_ADD);
+    // stays the way back to the window until a later try succeeds. A refused add of a shown icon
+    // leaves it shown (the system has it already).
+    try {
+        UpdateIcon(NIM_ADD);
+    } catch (...) {
+        if (!visible_) SetPending(true);
+        throw;
+    }
+    SetPending(false);
     visible_ = true;
     HookApplication();
+}
+
+void TTrayIcon::SetPending(bool v) {
+    if (v == pending_) return;
+    pending_ = v;
+    if (v)
+        SetTimer(wnd_, kRetryTimer, RetryInterval, nullptr);
+    else
+        KillTimer(wnd_, kRetryTimer);
+}
+
+void TTrayIcon::AddAgain() {
+    // An add is refused for an icon that the system still has: then it takes a change of it.
+    if (!Notify(NIM_ADD) && !Notify(NIM_MODIFY)) {
+        SetPending(true);
+        return;
+    }
+    SetPending(false);
+    if (!visible_) {
+        visible_ = true;
+        HookApplication();
+    }
 }
 
 void TTrayIcon::SetHint(const std::string& v) {

@@ -18,8 +18,14 @@ public:
     ~TTrayIcon() override;
     bool Visible() const { return visible_; }
     // Showing adds the icon each time it is asked, so it comes back when the system has lost it; it
-    // throws Exception when the system refuses the icon (one already shown is refused too).
+    // throws Exception when the system refuses the icon (one already shown is refused too). A refused
+    // first add is tried again every RetryInterval milliseconds until the system takes the icon (the
+    // notification area may not be up yet at log-on) or the icon is hidden; when the notification area
+    // starts again ("TaskbarCreated"), a shown icon is put back.
     void SetVisible(bool v);
+    static constexpr UINT RetryInterval = 500;
+    // True while a refused add waits for its next try.
+    bool AddPending() const { return pending_; }
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& v);
     TImageList* Icons = nullptr;
@@ -34,7 +40,8 @@ public:
     // Shows and restores the application's main form.
     void Restore();
 
-    // The callback window (for tests: messages that the system would send).
+    // The callback window: a hidden top-level window, so that broadcasts reach it (for tests: messages
+    // that the system would send).
     HWND CallbackWindow() const { return wnd_; }
     // The message that the system sends to the callback window; its LPARAM is the mouse message.
     static constexpr UINT CallbackMessage = WM_APP + 0x151;
@@ -51,7 +58,10 @@ private:
     void HookApplication();
     void UnhookApplication();
     void HideMainFormButton();
+    void AddAgain();
+    void SetPending(bool v);
     bool visible_ = false;
+    bool pending_ = false;
     std::string hint_;
     HWND wnd_ = nullptr;
     HICON icon_ = nullptr;

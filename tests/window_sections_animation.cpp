@@ -1,0 +1,61 @@
+// Input that arrives while a fold animation runs: the titles, the plan and the next open section
+// follow the section that the animation is going to, not the one it leaves.
+#include "window_layout_fixture.h"
+
+#include "TestFiles.h"
+
+#include <string>
+
+namespace {
+
+constexpr ULONG_PTR kHandOverId = 12;  // the hand-over of a second start
+
+class FoldAnimationInputTest : public layout_test::LayoutWindowTest {
+protected:
+    // A second start of the program hands a path to the window, as from Explorer's verb.
+    void HandOver(const std::string& path) {
+        COPYDATASTRUCT data{kHandOverId, static_cast<DWORD>(path.size()), const_cast<char*>(path.data())};
+        SendMessageA(win->Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    }
+
+    // The plan's line after its heading.
+    std::string PlanOperationLine() {
+        const std::string log = win->Memo1->Text();
+        size_t at = log.find("**Prepare**");
+        if (at == std::string::npos) return "(no plan)";
+        at += 11;
+        while (at < log.size() && (log[at] == '\r' || log[at] == '\n')) ++at;
+        const size_t end = log.find_first_of("\r\n", at);
+        return log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+};
+
+}  // namespace
+
+TEST_F(FoldAnimationInputTest, ASourceChangeAndBeginWithinTheAnimationUseItsTarget) {
+    test_support::TempFolder source("fold source"), destination("fold destination");
+    test_support::WriteBytes(source.Path() + "\\a.txt", "abc");
+    win->cbPath->SetText(destination.Path());
+    Open(0);  // the operation section is open, its title "Select operation"
+
+    // The animation's steps slowed, so that the input surely arrives while it runs.
+    win->Timer3->SetInterval(400);
+    HandOver(source.Path());
+    ASSERT_TRUE(win->Timer3->Enabled());
+    ASSERT_EQ(win->Timer3->Tag, 3);
+    // The search starts from its timer and ends while the destination section is being opened.
+    ASSERT_TRUE(test_support::PumpUntil([&] { return !win->SearchTimer->Enabled() && !win->StopSearch->Enabled(); }));
+    ASSERT_TRUE(win->Timer3->Enabled()) << "the animation ended before the search did";
+    EXPECT_EQ(win->CopyCutLabel->Caption(), "Copy\n");
+    EXPECT_EQ(win->ToLabel->Caption(), "Select the destination folder\n");
+
+    // "Begin", pressed while the animation still runs.
+    PostMessageA(win->bbBegin->Handle(), BM_CLICK, 0, 0);
+    ASSERT_TRUE(test_support::PumpUntil(
+        [&] { return win->Memo1->Text().find("**Prepare**") != std::string::npos && !win->bbPause->Visible(); },
+        10000));
+    win->Timer3->SetInterval(1);
+    ASSERT_TRUE(test_support::PumpUntil([&] { return !win->Timer3->Enabled(); }, 10000));
+    EXPECT_EQ(PlanOperationLine(), "Copy");
+    EXPECT_EQ(win->ScrollBox2->Tag, 4) << "the progress section did not open";
+}
