@@ -1,5 +1,6 @@
 #include "Copyroutine.h"
 
+#include "Filehandle.h"
 #include "Filetests.h"
 #include "SysUtils.h"
 
@@ -13,68 +14,15 @@
 
 namespace {
 
-// An open file handle, closed when it goes out of scope.
-class FileHandle {
-public:
-    FileHandle() = default;
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    FileHandle(FileHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = INVALID_HANDLE_VALUE; }
-    FileHandle& operator=(FileHandle&& other) noexcept
-    {
-        if (this != &other) {
-            Close();
-            handle_ = other.handle_;
-            other.handle_ = INVALID_HANDLE_VALUE;
-        }
-        return *this;
-    }
-
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE Get() const { return handle_; }
-    void Close()
-    {
-        if (Valid()) CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
-// What identifies a file's state: which file it is, how long it is and when it was last written.
-struct FileState {
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-    int64_t size = 0;
-    FILETIME lastWrite{};
-
-    bool operator==(const FileState& other) const
-    {
-        return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow &&
-               size == other.size && CompareFileTime(&lastWrite, &other.lastWrite) == 0;
-    }
-};
-
-FileState StateOf(const BY_HANDLE_FILE_INFORMATION& info)
-{
-    FileState state;
-    state.volume = info.dwVolumeSerialNumber;
-    state.indexHigh = info.nFileIndexHigh;
-    state.indexLow = info.nFileIndexLow;
-    state.size = MakeInt64(info.nFileSizeHigh, info.nFileSizeLow);
-    state.lastWrite = info.ftLastWriteTime;
-    return state;
-}
-
-// A stopped restartable copy: the two files as they were when it stopped.
+// A stopped restartable copy: the source as it was when it stopped, and the partial destination,
+// still open. The partial file is marked for deletion when its handle closes, so nothing else can
+// take it for a whole file: it goes when the point is dropped, and with the process if that ends.
 struct RestartPoint {
     std::string key;
     FileState source;
-    FileState destination;  // its size is the number of bytes copied
+    FileHandle destination;
+    int64_t done = 0;         // bytes copied
+    bool temporary = false;   // written under a temporary name, to replace an existing file
 };
 
 const size_t kMaxRestartPoints = 64;
@@ -112,39 +60,24 @@ bool TakeRestartPoint(const char* src, const char* dst, RestartPoint& point)
     return false;
 }
 
-// The state of an open file. Under Wine this call costs about half a millisecond (it asks for the
-// volume's serial number), so it is made only when a copy stops or resumes.
-bool GetFileState(HANDLE file, FileState& state)
-{
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) return false;
-    state = StateOf(info);
-    return true;
-}
-
-// Opens the destination of a stopped copy to go on with it, with both files positioned at the
-// byte where it stopped; an invalid handle when this is not provably the same copy.
-FileHandle ResumeDestination(const char* src, const char* dst, HANDLE in, int64_t& done)
+// The destination of a stopped copy, to go on with it, with the source positioned at the byte where
+// it stopped; an invalid handle when the source is not provably the one that was being copied.
+FileHandle ResumeDestination(const char* src, const char* dst, HANDLE in, int64_t& done, bool& temporary)
 {
     RestartPoint point;
     FileState source;
     if (!TakeRestartPoint(src, dst, point) || !GetFileState(in, source) || !(point.source == source)) {
         return FileHandle();
     }
-    FileHandle out(CreateFileA(dst, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                               nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!out.Valid() || !GetFileInformationByHandle(out.Get(), &info) ||
-        !(StateOf(info) == point.destination)) {
-        return FileHandle();
-    }
+    FileHandle out(std::move(point.destination));
     LARGE_INTEGER offset;
-    offset.QuadPart = point.destination.size;
-    if (!SetFilePointerEx(in, offset, nullptr, FILE_BEGIN) ||
+    offset.QuadPart = point.done;
+    if (!out.Valid() || !SetFilePointerEx(in, offset, nullptr, FILE_BEGIN) ||
         !SetFilePointerEx(out.Get(), offset, nullptr, FILE_BEGIN)) {
         return FileHandle();
     }
-    done = point.destination.size;
+    done = point.done;
+    temporary = point.temporary;
     return out;
 }
 
@@ -184,6 +117,15 @@ char* CopyBuffer()
     return buffer.get();
 }
 
+// A name beside `dst` for its replacement while that is written: recognisable as this program's,
+// and never one a file of the user's is likely to have.
+const unsigned kTemporaryTries = 16;
+
+std::string TemporaryName(const char* dst, unsigned n)
+{
+    return std::string(dst) + kTemporarySuffix + (n == 0 ? std::string() : std::to_string(n));
+}
+
 const DWORD kCreateAttributes =
     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 const DWORD kCopiedAttributes = kCreateAttributes | FILE_ATTRIBUTE_READONLY;
@@ -193,6 +135,27 @@ LARGE_INTEGER Large(int64_t value)
     LARGE_INTEGER result;
     result.QuadPart = value;
     return result;
+}
+
+// Refuses what cannot be replaced: the source itself under another name (ERROR_SHARING_VIOLATION),
+// a read-only file or a folder (ERROR_ACCESS_DENIED), as the kernel does. `attributes` gets the
+// existing file's attributes.
+bool CheckReplaceable(HANDLE in, const char* dst, DWORD& attributes)
+{
+    FileHandle existing(CreateFileA(dst, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FileState target, source;
+    if (!existing.Valid() || !GetFileState(existing.Get(), target) || !GetFileState(in, source)) return false;
+    if (source.SameFile(target)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return false;
+    }
+    attributes = target.attributes;
+    if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -229,43 +192,56 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
     const bool restartable = (flags & COPY_FILE_RESTARTABLE) != 0;
 
     int64_t done = 0;
+    bool temporary = false;  // written under a temporary name, to replace the file at dst at the end
     FileHandle out;
-    if (restartable) out = ResumeDestination(src, dst, in.Get(), done);
+    if (restartable) out = ResumeDestination(src, dst, in.Get(), done, temporary);
     DWORD createAttributes = sourceAttributes & kCreateAttributes;
+    std::string written = temporary ? std::string() : std::string(dst);  // the name the data goes under
     if (!out.Valid()) {
         // Tried as a new file first: under Wine a look-up of a missing name costs as much as creating
         // it, and most destinations do not exist yet.
-        auto create = [&](DWORD disposition, DWORD attributes) {
-            return FileHandle(CreateFileA(dst, GENERIC_WRITE, 0, nullptr, disposition,
+        auto create = [&](const std::string& path, DWORD attributes) {
+            return FileHandle(CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                           (attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL) |
                                               FILE_FLAG_SEQUENTIAL_SCAN,
                                           nullptr));
         };
-        out = create(CREATE_NEW, createAttributes);
+        written = dst;
+        out = create(written, createAttributes);
         if (!out.Valid()) {
             const DWORD createError = GetLastError();
-            const DWORD existing = GetFileAttributesA(dst);
-            if (createError != ERROR_FILE_EXISTS || (flags & COPY_FILE_FAIL_IF_EXISTS) != 0 ||
-                existing == INVALID_FILE_ATTRIBUTES) {
+            if (createError != ERROR_FILE_EXISTS || (flags & COPY_FILE_FAIL_IF_EXISTS) != 0) {
                 SetLastError(createError);
                 return FALSE;
             }
-            if ((existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-                SetLastError(ERROR_ACCESS_DENIED);
-                return FALSE;
-            }
+            DWORD existing = 0;
+            if (!CheckReplaceable(in.Get(), dst, existing)) return FALSE;
             // Replacing a hidden or system file takes those attributes at creation; the source's
             // own attributes are set when the copy is complete.
             createAttributes |= existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-            out = create(CREATE_ALWAYS, createAttributes);
+            // The file at dst stays whole until its replacement is complete beside it.
+            temporary = true;
+            for (unsigned n = 0; n < kTemporaryTries && !out.Valid(); ++n) {
+                written = TemporaryName(dst, n);
+                out = create(written, createAttributes);
+                if (!out.Valid() && GetLastError() != ERROR_FILE_EXISTS) break;
+            }
             if (!out.Valid()) return FALSE;
+        }
+        // Until the copy is complete the new file goes when its handle closes, however the handle
+        // closes (a failure, a cancel, the end of the process).
+        if (!SetDeleteOnClose(out.Get(), true)) {
+            const DWORD error = GetLastError();
+            out.Close();
+            DeleteFileA(written.c_str());
+            SetLastError(error);
+            return FALSE;
         }
     }
 
-    // From here on the destination is this call's own: a failure removes it.
+    // From here on the new file is this call's own: closing its handle removes it.
     auto fail = [&](DWORD error) -> BOOL {
         out.Close();
-        DeleteFileA(dst);
         SetLastError(error);
         return FALSE;
     };
@@ -276,8 +252,11 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
     auto stop = [&]() -> BOOL {
         if (holeAtEnd && !SetEndOfFile(out.Get())) return fail(GetLastError());
         RestartPoint point;
-        if (restartable && GetFileState(in.Get(), point.source) && GetFileState(out.Get(), point.destination)) {
+        if (restartable && GetFileState(in.Get(), point.source)) {
             point.key = RestartKey(src, dst);
+            point.done = done;
+            point.temporary = temporary;
+            point.destination = std::move(out);
             KeepRestartPoint(std::move(point));
         }
         out.Close();
@@ -330,8 +309,18 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
     if (holeAtEnd && !SetEndOfFile(out.Get())) return fail(GetLastError());
     // Not checked, as in the kernel's copy: a file system that keeps no times still gets the data.
     SetFileTime(out.Get(), nullptr, nullptr, &lastWrite);
+    if (!SetDeleteOnClose(out.Get(), false)) return fail(GetLastError());
+    if (temporary && !RenameByHandle(out.Get(), dst, true)) {
+        // The old file stands as it was; the complete new one goes.
+        const DWORD error = GetLastError();
+        if (!SetDeleteOnClose(out.Get(), true)) {
+            out.Close();
+            DeleteFileA(written.c_str());
+        }
+        return fail(error);
+    }
     out.Close();
-    if (createAttributes != (sourceAttributes & kCreateAttributes) ||
+    if (temporary || createAttributes != (sourceAttributes & kCreateAttributes) ||
         (sourceAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
         SetFileAttributesA(dst, sourceAttributes != 0 ? sourceAttributes : FILE_ATTRIBUTE_NORMAL);
     }

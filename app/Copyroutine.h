@@ -2,9 +2,12 @@
 // called, a cancel and a stop that act between chunks, and a restart after a stop.
 #pragma once
 
+#include "Filehandle.h"
+
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 // Size of one read and one write, from `bench copy-chunks` (1 GiB from the page cache to disk, a
 // bare read/write loop under Wine, medians of 5 to 7 runs): on a quiet machine 64 KiB took 0.48 s,
@@ -23,26 +26,33 @@ constexpr DWORD kCopyChunkSize = 256 * 1024;
 //   and keeps what was written. `*cancel` (when given) set to TRUE acts as PROGRESS_CANCEL at the
 //   next chunk. Both failures set ERROR_REQUEST_ABORTED.
 // - With COPY_FILE_RESTARTABLE a stopped copy is resumed by a later call with the same two paths in
-//   the same process, at the byte where it stopped, when it can be proven to be the same copy: the
-//   source is the same file (volume and file index) with the same size and last-write time, and the
-//   destination is the same file with the same last-write time and exactly the bytes written. What
-//   was stopped is kept in memory only, so no restart data is ever left beside the files; anything
+//   the same process, at the byte where it stopped, when the source is provably the same: the same
+//   file (volume and file index) with the same size and last-write time. The partial destination is
+//   kept open (no one else can open it) and marked for deletion when that handle closes, so it goes
+//   if the copy is never resumed (at most 64 stopped copies are kept; the oldest goes first) and with
+//   the process, however the process ends; no restart data is ever left beside the files. Anything
 //   else starts the copy afresh.
+// - Until the copy is complete, whatever it writes is marked for deletion when its handle closes: a
+//   copy that fails, is cancelled or dies with its process leaves no partial file behind.
 // - An existing destination is replaced unless COPY_FILE_FAIL_IF_EXISTS is given (then
-//   ERROR_FILE_EXISTS). A read-only destination, or a folder in its place, is refused with
-//   ERROR_ACCESS_DENIED, as the kernel does (also where the file system would let a read-only
-//   file's data be written, as Wine running as root does).
+//   ERROR_FILE_EXISTS): the new content is written beside it under dst + kTemporarySuffix (a number
+//   follows when that name is taken) and renamed over it only when it is complete, so the old file
+//   stays whole until then and stays as it was when the copy fails. A read-only destination, or a
+//   folder in its place, is refused with ERROR_ACCESS_DENIED, as the kernel does (also where the file
+//   system would let a read-only file's data be written, as Wine running as root does).
 // - The destination gets the source's last-write time and attributes. Sizes are 64-bit. A sparse
 //   source (fewer bytes on disk than its length) gives a sparse copy: its chunks of zeros are
 //   skipped over rather than written; the bytes read back are the same.
-// - The source is opened shared for reading only: a copy onto the same file, under any spelling,
-//   fails with ERROR_SHARING_VIOLATION and leaves the file untouched; so does a source that another
-//   handle holds without sharing.
-// - Every failure sets the thread's last error (a full disk gives ERROR_DISK_FULL) and removes the
-//   destination that this call created or truncated; a destination that could not be opened is
-//   never touched.
+// - A copy onto the same file, under any spelling (compared by volume and file index), fails with
+//   ERROR_SHARING_VIOLATION and leaves the file untouched; so does a source that another handle
+//   holds without sharing. The source is opened shared for reading only.
+// - Every failure sets the thread's last error (a full disk gives ERROR_DISK_FULL) and removes what
+//   this call wrote; an existing destination is never touched by a failure.
 BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data,
                           LPBOOL cancel, DWORD flags);
+
+// The ending of the name under which a replacement is written beside the file it replaces.
+constexpr const char kTemporarySuffix[] = ".~quorcopy-partial";
 
 // Test seam: the `nthWrite`-th write of file data from now on (1 = the next one) fails with `error`
 // instead of writing, once. 0 switches it off.

@@ -19,6 +19,7 @@
 #include <vector>
 
 class DeletionHandle;
+struct FileState;  // which file, its size and write time (Filehandle.h)
 
 struct FolderEntry;  // one entry of a folder listing (Walkutil.h)
 
@@ -261,7 +262,10 @@ public:
     void aniSearchStart(TObject* Sender);
 
     // ---- One-file operation (Mainfrm_onefile.cpp) ----
-    void ProcessOneFile(const std::string& src, const std::string& dst, int64_t size, int op);
+    // `expected`, when known, is the final path the walk met the file under: Cut and Crush act on the
+    // file only while its own handle still leads there.
+    void ProcessOneFile(const std::string& src, const std::string& dst, int64_t size, int op,
+                        const std::wstring& expected = std::wstring());
     std::string MakeStampedName(const std::string& path, const std::string& tag);
     std::string LastErrorText();
 
@@ -383,11 +387,21 @@ private:
     void TrashOneFile(const std::string& src);
     // With `opened`, the file is deleted through that handle (the walk has checked where it leads).
     void DeleteOneFile(const std::string& src, DeletionHandle* opened = nullptr);
-    void CrushOneFile(const std::string& src);
-    void CopyOneFile(const std::string& src, const std::string& dst, int64_t size, bool cut);
+    void CrushOneFile(const std::string& src, const std::wstring& expected);
+    // The backwards overwrite of Crush; ERROR_SUCCESS, or the error of the step that failed.
+    DWORD OverwriteForCrush(HANDLE file, const std::string& path);
+    void CopyOneFile(const std::string& src, const std::string& dst, int64_t size, bool cut,
+                     const std::wstring& expected);
+    // True when `dst` is the source itself (by volume and file index) and Cut leaves it; for Copy the
+    // copy goes to a free "Copy of" name beside it, put into `dst`.
+    bool CopiesOntoItself(const std::string& src, std::string& dst, bool cut);
+    // Cut's delete of a copied source, only while it is the file the copy found (`copied`).
+    void DeleteCopiedSource(const std::string& src, const std::wstring& expected, const FileState& copied);
     // The answer to an existing destination file (the remembered one, or the dialog's), carried out up
     // to the copy: 1 means copy to `dst` (which Auto Rename may have changed), anything else means not.
-    int ResolveExistingFile(const std::string& src, std::string& dst, int64_t size);
+    // `oldAttributes` gets the attributes that Overwrite took from the old file, or
+    // INVALID_FILE_ATTRIBUTES.
+    int ResolveExistingFile(const std::string& src, std::string& dst, int64_t size, DWORD& oldAttributes);
     std::string FlattenedDestination(const std::string& dst) const;
     void AppendLog(const std::string& entry);
     // -- Mainfrm_walk.cpp --

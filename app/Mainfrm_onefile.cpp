@@ -4,6 +4,7 @@
 
 #include "Copyroutine.h"
 #include "Existsform.h"
+#include "Filehandle.h"
 #include "Filetests.h"
 #include "Stampname.h"
 #include "Walkutil.h"
@@ -74,14 +75,15 @@ std::string TQuorCopyPasteWin::LastErrorText() { return ::LastErrorText(); }
 
 void TQuorCopyPasteWin::AppendLog(const std::string& entry) { Memo1->AddLine(entry); }
 
-void TQuorCopyPasteWin::ProcessOneFile(const std::string& src, const std::string& dst, int64_t size, int op)
+void TQuorCopyPasteWin::ProcessOneFile(const std::string& src, const std::string& dst, int64_t size, int op,
+                                       const std::wstring& expected)
 {
     switch (op) {
-        case opCopy: CopyOneFile(src, dst, size, false); break;
-        case opCut: CopyOneFile(src, dst, size, true); break;
+        case opCopy: CopyOneFile(src, dst, size, false, expected); break;
+        case opCut: CopyOneFile(src, dst, size, true, expected); break;
         case opTrash: TrashOneFile(src); break;
         case opDelete: DeleteOneFile(src); break;
-        case opCrush: CrushOneFile(src); break;
+        case opCrush: CrushOneFile(src, expected); break;
         default: break;
     }
 }
@@ -134,60 +136,113 @@ void TQuorCopyPasteWin::DeleteOneFile(const std::string& src, DeletionHandle* op
     ++FErrorFiles;
 }
 
-void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath)
+void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::wstring& expected)
 {
     ShowFileCaption("Crushing " + firstPath);
     ShowFileBar(0, 0);
-    SetFileAttributesA(firstPath.c_str(), kArchiveOnly);
+    auto failed = [&](DWORD error) {
+        AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to crush file " + firstPath + "!");
+        ++FErrorFiles;
+    };
 
-    // A numeric name in the same folder hides the original name before the data goes.
-    std::string path = firstPath;
-    const std::string folder = ExtractFilePath(firstPath);
-    int number = 0;
-    while (number < kLastCrushName && FileExists(folder + std::to_string(number))) ++number;
-    const std::string numbered = folder + std::to_string(number);
-    if (MoveFileA(firstPath.c_str(), numbered.c_str())) path = numbered;
-
-    // Overwritten backwards, one block a write: the last 256 bytes first, the piece at offset 0 last.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        LARGE_INTEGER end{};
-        int64_t size = 0;
-        if (SetFilePointerEx(file, LARGE_INTEGER{}, &end, FILE_END)) size = end.QuadPart;
-        const int64_t blocks = size / kCrushBlock;
-        ShowFileBar(blocks, 0);
-        char block[kCrushBlock];
-        std::memset(block, 0xFF, sizeof block);
-        int64_t remaining = size;
-        int64_t written = 0;
-        while (remaining > 0) {
-            DWORD piece;
-            if (remaining - kCrushBlock > 0) {
-                remaining -= kCrushBlock;
-                piece = kCrushBlock;
-            } else {
-                piece = static_cast<DWORD>(remaining);
-                remaining = 0;
-            }
-            if (CrushWriteHook) CrushWriteHook(path, remaining, piece);
-            LARGE_INTEGER offset;
-            offset.QuadPart = remaining;
-            DWORD done = 0;
-            if (SetFilePointerEx(file, offset, nullptr, FILE_BEGIN)) WriteFile(file, block, piece, &done, nullptr);
-            ShowFileBar(blocks, ++written);
+    // Every step from here on acts on the file that this handle holds, whatever its name comes to
+    // lead to meanwhile: its final path is checked on it, and the handles that write, rename and
+    // delete are opened from it.
+    FileHandle look(CreateFileA(firstPath.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!look.Valid() || !GetFileInformationByHandle(look.Get(), &info)) {
+        failed(GetLastError());
+        return;
+    }
+    if (!expected.empty()) {
+        const std::wstring final = FinalPathOfOpenFile(look.Get());
+        if (!final.empty() && !SamePathText(final, expected)) {
+            AppendLog(LeadsElsewhereSentence(firstPath, final));
+            ++FErrorFiles;
+            return;
         }
-        CloseHandle(file);
+    }
+    const DWORD attributes = info.dwFileAttributes;
+    SetAttributesByHandle(look.Get(), kArchiveOnly);
+    // Data that another name shares is not this name's alone to destroy: only the name goes.
+    const bool shared = info.nNumberOfLinks > 1;
+    FileHandle file(ReOpenFile(look.Get(),
+                                shared ? DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES
+                                       : GENERIC_READ | GENERIC_WRITE | DELETE,
+                                shared ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0, 0));
+    if (!file.Valid()) {
+        const DWORD error = GetLastError();
+        SetAttributesByHandle(look.Get(), attributes);
+        failed(error);
+        return;
+    }
+    if (shared) {
+        AppendLog("\r\nFile " + firstPath + " has " + IntToStr(static_cast<int64_t>(info.nNumberOfLinks) - 1) +
+                  " other name(s) sharing its data, so only this name is deleted, nothing is overwritten!");
+        ++FErrorFiles;
     }
 
-    if (DeleteFileA(path.c_str())) {
+    std::string path = firstPath;
+    if (!shared) {
+        // A numeric name in the same folder hides the original name before the data goes.
+        const std::string folder = ExtractFilePath(firstPath);
+        int number = 0;
+        while (number < kLastCrushName && FileExists(folder + std::to_string(number))) ++number;
+        const std::string numbered = folder + std::to_string(number);
+        if (RenameByHandle(file.Get(), numbered, false)) path = numbered;
+
+        const DWORD error = OverwriteForCrush(file.Get(), path);
+        if (error != ERROR_SUCCESS) {
+            if (path != firstPath) RenameByHandle(file.Get(), firstPath, false);
+            SetAttributesByHandle(look.Get(), attributes);
+            failed(error);
+            return;
+        }
+    }
+    look.Close();
+
+    if (SetDeleteOnClose(file.Get(), true) && file.CloseChecked()) {
         ++FDoneFiles;
         return;
     }
-    const std::string text = LastErrorText();
-    if (FileExists(firstPath)) DeleteFileA(firstPath.c_str());
-    AppendLog("\r\nBecause " + text + " So failed to delete file " + firstPath + "!");
+    AppendLog("\r\nBecause " + LastErrorText() + " So failed to delete file " + firstPath + "!");
     ++FErrorFiles;
+}
+
+DWORD TQuorCopyPasteWin::OverwriteForCrush(HANDLE file, const std::string& path)
+{
+    // Overwritten backwards, one block a write: the last 256 bytes first, the piece at offset 0 last.
+    LARGE_INTEGER end{};
+    if (!SetFilePointerEx(file, LARGE_INTEGER{}, &end, FILE_END)) return GetLastError();
+    const int64_t size = end.QuadPart;
+    const int64_t blocks = size / kCrushBlock;
+    ShowFileBar(blocks, 0);
+    char block[kCrushBlock];
+    std::memset(block, 0xFF, sizeof block);
+    int64_t remaining = size;
+    int64_t written = 0;
+    while (remaining > 0) {
+        DWORD piece;
+        if (remaining - kCrushBlock > 0) {
+            remaining -= kCrushBlock;
+            piece = kCrushBlock;
+        } else {
+            piece = static_cast<DWORD>(remaining);
+            remaining = 0;
+        }
+        if (CrushWriteHook) CrushWriteHook(path, remaining, piece);
+        LARGE_INTEGER offset;
+        offset.QuadPart = remaining;
+        DWORD done = 0;
+        if (!SetFilePointerEx(file, offset, nullptr, FILE_BEGIN)) return GetLastError();
+        if (!WriteFile(file, block, piece, &done, nullptr)) return GetLastError();
+        if (done != piece) return ERROR_WRITE_FAULT;
+        ShowFileBar(blocks, ++written);
+    }
+    if (!FlushFileBuffers(file)) return GetLastError();
+    return ERROR_SUCCESS;
 }
 
 std::string TQuorCopyPasteWin::FlattenedDestination(const std::string& dst) const
@@ -206,7 +261,8 @@ std::string TQuorCopyPasteWin::FlattenedDestination(const std::string& dst) cons
     return root + rest;
 }
 
-int TQuorCopyPasteWin::ResolveExistingFile(const std::string& src, std::string& dst, int64_t size)
+int TQuorCopyPasteWin::ResolveExistingFile(const std::string& src, std::string& dst, int64_t size,
+                                           DWORD& oldAttributes)
 {
     const int64_t dstSize = ::GetFileSize64(dst);
     const TDateTime srcTime = ::GetFileModTime(src);
@@ -232,11 +288,13 @@ int TQuorCopyPasteWin::ResolveExistingFile(const std::string& src, std::string& 
         action = AnswerOverwrite;
 
     if (action == AnswerOverwrite) {
-        // The same file under another spelling is not deleted: the copy onto it then fails.
-        if (!AnsiSameText(dst, src)) {
+        // The old file is replaced only once its replacement is complete (the copy writes it beside
+        // the old one); the old file's attributes come back if the copy fails.
+        oldAttributes = GetFileAttributesA(dst.c_str());
+        if (oldAttributes != INVALID_FILE_ATTRIBUTES && oldAttributes != kArchiveOnly)
             SetFileAttributesA(dst.c_str(), kArchiveOnly);
-            DeleteFileA(dst.c_str());
-        }
+        else
+            oldAttributes = INVALID_FILE_ATTRIBUTES;
     } else if (action == AnswerAutoRename) {
         if (dialog->RenameNewFile1->Checked) {
             dst = MakeStampedName(dst, "_Copied_At_");
@@ -249,22 +307,95 @@ int TQuorCopyPasteWin::ResolveExistingFile(const std::string& src, std::string& 
             if (MoveFileA(dst.c_str(), aside.c_str())) {
                 SetFileAttributesA(aside.c_str(), attributes);
                 action = AnswerOverwrite;
+            } else {
+                const DWORD error = GetLastError();
+                SetFileAttributesA(dst.c_str(), attributes);
+                AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to rename old file " + dst + " to " +
+                          aside + "!");
+                ++FErrorFiles;
+                action = AnswerSkip;
             }
         }
     }
     return action;
 }
 
-void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& walkDst, int64_t size, bool cut)
+bool TQuorCopyPasteWin::CopiesOntoItself(const std::string& src, std::string& dst, bool cut)
+{
+    FileState source, destination;
+    if (!GetFileState(src, source) || !GetFileState(dst, destination) || !source.SameFile(destination)) return false;
+    if (cut) {
+        AppendLog("\r\nFile " + src + " needs not be cutted!");
+        return true;
+    }
+    const std::string folder = ExtractFilePath(dst);
+    const std::string copyName =
+        FreeCopyName(ExtractFileName(dst), [&](const std::string& n) { return FileExists(folder + n); });
+    AppendLog("\r\nFile " + src + " already exists, create a new file " + copyName + "!");
+    dst = folder + copyName;
+    return false;
+}
+
+void TQuorCopyPasteWin::DeleteCopiedSource(const std::string& src, const std::wstring& expected,
+                                           const FileState& copied)
+{
+    // Checked and deleted through one handle: what goes is the file that was met and copied.
+    DeletionHandle file(src);
+    FileState now;
+    if (!file.Valid() || !GetFileState(file.Get(), now)) {
+        AppendLog("\r\nBecause " + LastErrorText() + " File " + src + " is copied but failed to be deleted!");
+        ++FErrorFiles;
+        return;
+    }
+    const std::wstring final = expected.empty() ? std::wstring() : file.FinalPath();
+    if (!final.empty() && !SamePathText(final, expected)) {
+        AppendLog(CopiedNotDeletedSentence(src, final));
+        ++FErrorFiles;
+        return;
+    }
+    if (!(now == copied)) {
+        AppendLog("\r\nFile " + src + " is copied but changed while it was copied, so it is not deleted!");
+        ++FErrorFiles;
+        return;
+    }
+    if (!file.Delete(kArchiveOnly)) {
+        AppendLog("\r\nBecause " + LastErrorText() + " File " + src + " is copied but failed to be deleted!");
+        ++FErrorFiles;
+    }
+}
+
+void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& walkDst, int64_t size, bool cut,
+                                    const std::wstring& expected)
 {
     std::string dst = cbIgnorSubDir->Checked() ? FlattenedDestination(walkDst) : walkDst;
     int action = AnswerOverwrite;
     ShowFileCaption("Copying " + src);
     ShowFileBar(0, 0);
+    auto clearFileLine = [this] {
+        ShowFileCaption("");
+        ShowFileBar(0, 0);
+    };
 
     const bool exists = dst == FLookedUpDest ? FLookedUpDestExists : FileExists(dst);
     FLookedUpDest.clear();
-    if (exists) action = ResolveExistingFile(src, dst, size);
+    DWORD oldAttributes = INVALID_FILE_ATTRIBUTES;  // an old file's attributes, to restore if the copy fails
+    if (exists) {
+        // The source itself under another name is never replaced, renamed or deleted.
+        const std::string asked = dst;
+        if (CopiesOntoItself(src, dst, cut)) {
+            clearFileLine();
+            return;
+        }
+        if (dst == asked) action = ResolveExistingFile(src, dst, size, oldAttributes);
+    }
+
+    // What Cut may delete afterwards: the file as its copy found it.
+    FileState copied;
+    if (action == AnswerOverwrite && cut && !GetFileState(src, copied)) {
+        AppendLog("\r\nBecause " + LastErrorText() + " Failed to copy file from " + src + " to " + dst);
+        ++FErrorFiles;
+        action = AnswerSkip;
+    }
 
     while (action == AnswerOverwrite) {
         if (CopyFileWithProgress(src.c_str(), dst.c_str(), CopyProgressRoutine, nullptr, nullptr,
@@ -272,14 +403,7 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
             FCopiedBytes += size;
             ++FDoneFiles;
             // Only a copy that completed in full gets here: its source may go.
-            if (cut) {
-                SetFileAttributesA(src.c_str(), kArchiveOnly);
-                if (!DeleteFileA(src.c_str())) {
-                    AppendLog("\r\nBecause " + LastErrorText() + " File " + src +
-                              " is copied but failed to be deleted!");
-                    ++FErrorFiles;
-                }
-            }
+            if (cut) DeleteCopiedSource(src, expected, copied);
             ShowSpeed("  Speed " + IntToStr(FCopiedBytes / ElapsedSince(FStartTick)) + "kbps");
             break;
         }
@@ -297,11 +421,12 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
         if (waited && error == ERROR_REQUEST_ABORTED)
             CopyFileWithProgress(src.c_str(), dst.c_str(), CancelAtOnce, nullptr, nullptr, COPY_FILE_RESTARTABLE);
 
+        // The old file stands as it was.
+        if (oldAttributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(dst.c_str(), oldAttributes);
         AppendLog("\r\nBecause " + ::LastErrorText(error) + " Failed to copy file from " + src + " to " + dst);
         ++FErrorFiles;
         break;
     }
 
-    ShowFileCaption("");
-    ShowFileBar(0, 0);
+    clearFileLine();
 }

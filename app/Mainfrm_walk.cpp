@@ -325,7 +325,8 @@ void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& d
     }
     int actual = op;
     std::wstring elsewhere;
-    if (RemovesSources(op) && !expected.empty()) {
+    // Crush checks where the file leads on the handle it overwrites and deletes through.
+    if (RemovesSources(op) && op != opCrush && !expected.empty()) {
         // A file is taken away only where it was met: a link would take its target with it.
         const std::wstring final = FinalPathOf(path);
         if (!final.empty() && !SamePathText(final, expected)) {
@@ -345,7 +346,7 @@ void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& d
     if (Copies(op) && size >= kLongCopyBytes) FlushProgress();
 
     const int64_t doneBefore = FDoneFiles;
-    ProcessOneFile(path, dst, size, actual);
+    ProcessOneFile(path, dst, size, actual, elsewhere.empty() ? expected : std::wstring());
     if (!elsewhere.empty() && FDoneFiles > doneBefore) {
         AppendLog(CopiedNotDeletedSentence(path, elsewhere));
         ++FErrorFiles;

@@ -201,6 +201,8 @@ std::wstring FinalPathOf(const std::string& path)
     return handle.Valid() ? FinalPathOfHandle(handle.Get()) : std::wstring();
 }
 
+std::wstring FinalPathOfOpenFile(HANDLE handle) { return FinalPathOfHandle(handle); }
+
 DeletionHandle::DeletionHandle(const std::string& path)
 {
     if (path.empty()) return;

@@ -60,6 +60,8 @@ bool NarrowExactly(const std::wstring& text, std::string& out);
 // The path the system reaches through `path` (links followed), from a handle opened on it, without
 // the "\\?\" prefix and without a closing backslash; empty when the path cannot be opened.
 std::wstring FinalPathOf(const std::string& path);
+// The same for a file already open.
+std::wstring FinalPathOfOpenFile(HANDLE handle);
 
 // A file opened to be deleted through its own handle: its final path is read from the same handle
 // that deletes it, so nothing can put another file under the name between the check and the delete.
@@ -72,6 +74,7 @@ public:
     DeletionHandle& operator=(const DeletionHandle&) = delete;
 
     bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
     // As FinalPathOf gives it; empty when it cannot be read.
     std::wstring FinalPath() const;
     // Gives the file these attributes (so that a read-only file can go), then deletes it. False, with

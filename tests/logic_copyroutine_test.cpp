@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -228,7 +229,8 @@ TEST_F(CopyRoutine, StopKeepsWhatWasWrittenAndALaterCallResumesThere)
     first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * kChunk); };
     EXPECT_FALSE(Copy(src, dst, first));
     EXPECT_EQ(error, DWORD(ERROR_REQUEST_ABORTED));
-    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes.substr(0, 2 * kChunk)));
+    // The partial file is the stopped copy's own: nothing else reads it as a file.
+    EXPECT_EQ(ReadBytes(dst), "<missing>");
 
     Recorder second;
     ASSERT_TRUE(Copy(src, dst, second)) << "error " << error;
@@ -246,7 +248,7 @@ TEST_F(CopyRoutine, StopBeforeTheFirstByteResumesFromTheStart)
     Recorder first;
     first.answer = [](const ProgressCall&) { return DWORD(PROGRESS_STOP); };
     EXPECT_FALSE(Copy(src, dst, first));
-    EXPECT_EQ(ReadBytes(dst), "");
+    EXPECT_EQ(ReadBytes(dst), "<missing>");
     Recorder second;
     ASSERT_TRUE(Copy(src, dst, second));
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
@@ -320,17 +322,33 @@ INSTANTIATE_TEST_SUITE_P(
                    COPY_FILE_RESTARTABLE},
         AfreshCase{"source_grown", [](const std::string& s, const std::string&) { AppendBytes(s, "more"); },
                    COPY_FILE_RESTARTABLE},
-        AfreshCase{"destination_grown", [](const std::string&, const std::string& d) { AppendBytes(d, "junk"); },
-                   COPY_FILE_RESTARTABLE},
-        AfreshCase{"destination_replaced",
-                   [](const std::string&, const std::string& d) {
-                       DeleteFileA(d.c_str());
-                       WriteBytes(d, Pattern(2 * kChunk, 9));
+        AfreshCase{"source_replaced",
+                   [](const std::string& s, const std::string&) {
+                       const std::string other = s + ".other";
+                       WriteBytes(other, Pattern(kTestSize, 3));
+                       EXPECT_TRUE(MoveFileExA(other.c_str(), s.c_str(), MOVEFILE_REPLACE_EXISTING));
                    },
-                   COPY_FILE_RESTARTABLE},
-        AfreshCase{"destination_removed", [](const std::string&, const std::string& d) { DeleteFileA(d.c_str()); },
                    COPY_FILE_RESTARTABLE}),
     [](const testing::TestParamInfo<AfreshCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CopyRoutine, AStoppedCopysPartialFileCannotBeMeddledWith)
+{
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    Recorder first;
+    first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * kChunk); };
+    EXPECT_FALSE(Copy(src, dst, first));
+    // Held by the stopped copy until it goes on: it cannot be grown, replaced or removed meanwhile.
+    HANDLE other = CreateFileA(dst.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+    EXPECT_FALSE(DeleteFileA(dst.c_str()));
+    Recorder second;
+    ASSERT_TRUE(Copy(src, dst, second)) << "error " << error;
+    EXPECT_EQ(second.calls.front().done, 2 * kChunk);
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+}
 
 TEST_F(CopyRoutine, RestartBelongsToItsOwnPairOfPaths)
 {
@@ -382,6 +400,60 @@ TEST_F(CopyRoutine, ExistingDestinationIsReplacedWhole)
     ASSERT_TRUE(Copy(src, dst, recorder));
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
     EXPECT_EQ(GetFileAttributesA(dst.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+// What the destination folder holds, by name.
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string name = entry.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(CopyRoutine, AnExistingDestinationStaysWholeUntilItsReplacementIsComplete)
+{
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    WriteBytes(dst, "old");
+    Recorder recorder;
+    std::vector<std::string> seen;
+    recorder.onCall = [&](const ProgressCall&, BOOL*) { seen.push_back(ReadBytes(dst)); };
+    ASSERT_TRUE(Copy(src, dst, recorder)) << "error " << error;
+    ASSERT_FALSE(seen.empty());
+    for (const std::string& content : seen) EXPECT_EQ(content, "old");
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"copy.bin", "source.bin"}));
+}
+
+TEST_F(CopyRoutine, AFailedOrCancelledReplacementLeavesTheOldFileAndNoTemporary)
+{
+    WriteBytes(src, Pattern(kTestSize));
+    WriteBytes(dst, "old");
+    ASSERT_TRUE(SetFileAttributesA(dst.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    SetCopyWriteFailure(2, ERROR_DISK_FULL);
+    Recorder failing;
+    EXPECT_FALSE(Copy(src, dst, failing));
+    EXPECT_EQ(error, DWORD(ERROR_DISK_FULL));
+    Recorder cancelled;
+    cancelled.answer = [](const ProgressCall& call) { return call.done > 0 ? DWORD(PROGRESS_CANCEL) : DWORD(PROGRESS_CONTINUE); };
+    EXPECT_FALSE(Copy(src, dst, cancelled));
+    EXPECT_EQ(error, DWORD(ERROR_REQUEST_ABORTED));
+    Recorder stoppedThenCancelled;
+    stoppedThenCancelled.answer = [](const ProgressCall& call) { return StopAt(call, kChunk); };
+    EXPECT_FALSE(Copy(src, dst, stoppedThenCancelled));
+    Recorder cancelAtResume;
+    cancelAtResume.answer = [](const ProgressCall&) { return DWORD(PROGRESS_CANCEL); };
+    EXPECT_FALSE(Copy(src, dst, cancelAtResume));
+    EXPECT_EQ(ReadBytes(dst), "old");
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"copy.bin", "source.bin"}));
 }
 
 TEST_F(CopyRoutine, FailIfExistsLeavesTheDestinationAlone)

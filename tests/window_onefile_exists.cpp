@@ -106,7 +106,7 @@ TEST_F(ExistingFile, OverwriteReplacesEvenAReadOnlyFile)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(ExistingFile, OverwriteOfTheSourceItselfUnderAnotherSpellingDeletesNothing)
+TEST_F(ExistingFile, OverwriteOfTheSourceItselfInAnotherLetterCaseCopiesBesideIt)
 {
     AnswerFileDialog(1);
     std::string upper = src;
@@ -115,10 +115,11 @@ TEST_F(ExistingFile, OverwriteOfTheSourceItselfUnderAnotherSpellingDeletesNothin
 
     Win->ProcessOneFile(src, upper, 11, opCopy);
 
+    EXPECT_TRUE(Asked.empty());
     EXPECT_EQ(ReadBytes(src), "new content");
-    EXPECT_EQ(Count(), (Counters{0, 1, 0}));
-    EXPECT_EQ(Log().find("\r\nBecause "), 0u) << Log();
-    EXPECT_NE(Log().find(" Failed to copy file from " + src + " to " + upper), std::string::npos) << Log();
+    EXPECT_EQ(ReadBytes(Dir / "Copy of A.TXT"), "new content");
+    EXPECT_EQ(Count(), (Counters{1, 0, 11}));
+    EXPECT_EQ(Log(), LoggedAlone("\r\nFile " + src + " already exists, create a new file Copy of A.TXT!"));
 }
 
 TEST_F(ExistingFile, UpdateCopiesOverAnOlderOrDifferentDestinationOnly)
@@ -226,21 +227,26 @@ TEST_F(ExistingFile, AutoRenameOfTheOldFileMovesItAsideWithItsAttributes)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(ExistingFile, AutoRenameOfAnOldFileThatCannotMoveLeavesEverythingAlone)
+TEST_F(ExistingFile, AutoRenameOfAnOldFileThatCannotMoveIsLoggedAndKeepsItsAttributes)
 {
     AnswerFileDialog(4);
     // Both items unticked also means "Rename Old File".
     FileExistsForm->RenameNewFile1Click(FileExistsForm->RenameNewFile1);
     ASSERT_FALSE(FileExistsForm->RenameNewFile1->Checked);
     ASSERT_FALSE(FileExistsForm->RenameOldFile1->Checked);
+    const DWORD attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE;
+    ASSERT_TRUE(SetFileAttributesA(dst.c_str(), attributes));
     {
         HeldOpen other(dst, GENERIC_READ, 0);
         Win->ProcessOneFile(src, dst, 11, opCopy);
     }
     EXPECT_EQ(ReadBytes(dst), "old");
+    EXPECT_EQ(GetFileAttributesA(dst.c_str()), attributes);
     EXPECT_TRUE(OtherNames().empty());
-    EXPECT_EQ(Count(), (Counters{0, 0, 0}));
-    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(Count(), (Counters{0, 1, 0}));
+    const std::string head = Sentence(LastErrorText(ERROR_SHARING_VIOLATION), " So failed to rename old file " + dst + " to ");
+    EXPECT_EQ(Log().find(head), 0u) << Log();
+    EXPECT_NE(Log().find("_Renamed_At_"), std::string::npos) << Log();
 }
 
 TEST_F(ExistingFile, ARememberedAutoRenameReadsTheRenameSideAtEachFile)

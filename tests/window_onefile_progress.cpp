@@ -20,13 +20,16 @@ protected:
         return CopyProgressRoutine(t, d, t, d, 1, CALLBACK_CHUNK_FINISHED, nullptr, nullptr, nullptr);
     }
 
-    // True when the file exists and no handle is open on it: a copy that was stopped has returned.
-    static bool ClosedFileAt(const std::string& path)
+    // True when a stopped copy holds its partial file: the file is there, and nothing else can open it
+    // (so nothing takes it for a whole file).
+    static bool StoppedCopyAt(const std::string& path)
     {
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return false;
+        if (!Exists(path)) return false;
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return true;
         CloseHandle(h);
-        return true;
+        return false;
     }
 
     // A timer of the main window whose handler runs inside the message pumps of the copy.
@@ -103,7 +106,7 @@ TEST_F(CopyProgress, APausedCopyWaitsAndGoesOnWithoutASentence)
     Win->FPaused = true;
     int ticksWhileStopped = 0;
     StartTimer(20, [&](TObject* t) {
-        if (!ClosedFileAt(dst)) return;  // not yet in the wait for "Go On"
+        if (!StoppedCopyAt(dst)) return;  // not yet in the wait for "Go On"
         if (++ticksWhileStopped < 3) return;
         Win->FPaused = false;
         static_cast<TTimer*>(t)->SetEnabled(false);
@@ -124,7 +127,7 @@ TEST_F(CopyProgress, CancelWhilePausedEndsTheCopyAndLeavesNoPartialFile)
     Win->FPaused = true;
     bool cancelledWhileStopped = false;
     StartTimer(20, [&](TObject* t) {
-        if (!ClosedFileAt(dst)) return;  // not yet in the wait for "Go On"
+        if (!StoppedCopyAt(dst)) return;  // not yet in the wait for "Go On"
         cancelledWhileStopped = true;
         Win->FPaused = false;  // what "Cancel" does to the flags
         Win->FAbort = true;

@@ -162,11 +162,11 @@ TEST_F(RemoveOneFile, CrushOverwritesBackwardsUnderANumericNameThenDeletes)
     for (const CrushCase& c : cases) {
         SCOPED_TRACE("size " + std::to_string(c.size));
         TempFolder folder{"onefile"};
-        const std::string victim = folder / "secret.doc", twin = Dir / ("twin" + std::to_string(c.size));
+        // (A file with a second name is not overwritten at all: CrushSafety shows that; so what the
+        // writes leave is seen through their offsets and lengths here.)
+        const std::string victim = folder / "secret.doc";
         WriteBytes(victim, std::string(c.size, 'S'));
         ASSERT_TRUE(SetFileAttributesA(victim.c_str(), FILE_ATTRIBUTE_READONLY));
-        // A second name for the same data shows what the crush left in it once the file is deleted.
-        ASSERT_TRUE(CreateHardLinkA(twin.c_str(), victim.c_str(), nullptr));
 
         std::vector<Write> writes;
         std::vector<std::string> writtenPaths;
@@ -186,7 +186,6 @@ TEST_F(RemoveOneFile, CrushOverwritesBackwardsUnderANumericNameThenDeletes)
         EXPECT_EQ(Win->FileProgressLabel->Caption(), "Crushing " + victim);
         EXPECT_FALSE(IsFile(victim));
         EXPECT_FALSE(IsFile(folder / "0"));
-        EXPECT_EQ(ReadBytes(twin), std::string(c.size, '\xFF'));
         EXPECT_EQ(Count(), (Counters{before.done + 1, 0, 0}));
     }
     EXPECT_EQ(Log(), "");
@@ -222,25 +221,6 @@ TEST_F(RemoveOneFile, CrushTakesTheFirstFreeNumberAndSkipsTheRenameWhenAFolderHo
     EXPECT_NE(GetFileAttributesA((other / "0").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(Count(), (Counters{2, 0, 0}));
     EXPECT_EQ(Log(), "");
-}
-
-TEST_F(RemoveOneFile, CrushOfAFileInUseElsewhereWritesNothingAndIsLogged)
-{
-    const std::string victim = Dir / "in-use.dat";
-    WriteBytes(victim, "precious");
-    int writes = 0;
-    CrushWriteHook = [&](const std::string&, int64_t, DWORD) { ++writes; };
-    {
-        HeldOpen other(victim, GENERIC_READ, 0);
-        Win->ProcessOneFile(victim, "", 8, opCrush);
-    }
-    EXPECT_EQ(writes, 0);
-    EXPECT_EQ(ReadBytes(victim), "precious");
-    EXPECT_FALSE(IsFile(Dir / "0"));
-    EXPECT_EQ(Count(), (Counters{0, 1, 0}));
-    EXPECT_EQ(Log().find(Sentence(LastErrorText(ERROR_SHARING_VIOLATION), " So failed to delete file " + victim + "!")),
-              0u)
-        << Log();
 }
 
 }  // namespace

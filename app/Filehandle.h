@@ -1,0 +1,69 @@
+// Files acted on through their open handles: one owner type for a file handle, what identifies a
+// file's state, and the attribute change, rename and delete that act on the file a handle holds
+// rather than on whatever a name leads to by then.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+// An open file handle, closed when it goes out of scope. Both invalid values (null and
+// INVALID_HANDLE_VALUE) count as no handle.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() { Close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle(FileHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = INVALID_HANDLE_VALUE; }
+    FileHandle& operator=(FileHandle&& other) noexcept;
+
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE Get() const { return handle_; }
+    void Close() { CloseChecked(); }
+    // Closes the handle; false, with the thread's last error, when the system reports a failure.
+    bool CloseChecked();
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Which file it is (volume serial number and file index), how long it is and when it was last written.
+struct FileState {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    int64_t size = 0;
+    FILETIME lastWrite{};
+    // Not part of the comparison:
+    DWORD links = 0;  // the names the file has (hard links)
+    DWORD attributes = 0;
+
+    bool SameFile(const FileState& other) const
+    {
+        return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
+    }
+    bool operator==(const FileState& other) const
+    {
+        return SameFile(other) && size == other.size && CompareFileTime(&lastWrite, &other.lastWrite) == 0;
+    }
+};
+
+// The state of an open file. Under Wine this call costs about half a millisecond (it asks for the
+// volume's serial number).
+bool GetFileState(HANDLE file, FileState& state);
+// The same for the file or folder at `path` (links followed); false when it cannot be opened.
+bool GetFileState(const std::string& path, FileState& state);
+
+// Gives the open file these attributes (0 leaves them); the file's times stay as they are.
+bool SetAttributesByHandle(HANDLE file, DWORD attributes);
+
+// Marks an open file (opened with DELETE access) to be deleted when its last handle closes, or takes
+// the mark off; false, with the thread's last error, when the system refuses.
+bool SetDeleteOnClose(HANDLE file, bool remove);
+
+// Renames an open file (opened with DELETE access) to `path` (made a full path), replacing a file
+// there when `replace`; false, with the thread's last error, when the file keeps its name.
+bool RenameByHandle(HANDLE file, const std::string& path, bool replace);
