@@ -293,6 +293,7 @@ public:
     void CopyCutLabelMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void DrawSectionFrame(TPanel* panel);
     void Timer3Timer(TObject* Sender);
+    void FinishFoldAnimation();  // a fold animation that runs reaches its end at once
     void PageControl1DrawTab(TObject* Control, int TabIndex, const TRect& Rect, bool Active, HDC Dc);
     void rbCopyClick(TObject* Sender);
 
@@ -353,6 +354,9 @@ private:
     DWORD FScanLabelTick = 0;              // when it last wrote it (GetTickCount)
     uint64_t FScanTimeStep = UINT64_MAX;   // the 2-second step of the file time it last converted
     TDateTime FScanTime = 0;               // and what that conversion gave
+    DWORD FSearchStartTick = 0;            // when the search began (GetTickCount)
+    bool FSearchAnimating = false;         // its animation plays: it starts once the search has lasted a while
+    void PlaySearchAnimation();
     void EndSearch();
     void ScanFolderAt(const std::string& folder, const std::wstring& real);
     void ScanSubfolder(const std::string& folder, const std::wstring& real, const FolderEntry& entry);

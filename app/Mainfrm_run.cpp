@@ -165,6 +165,9 @@ void TQuorCopyPasteWin::bbBeginClick(TObject*)
     }
 
     CopyCutLabelClick(ProgressLabel);
+    // The progress section is open at once: a fold animation would lay the window out anew at every
+    // pump of the run.
+    FinishFoldAnimation();
     TurnOffRememberedAnswers();
 
     if (StopSearch->Enabled()) {

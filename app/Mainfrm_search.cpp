@@ -21,6 +21,8 @@ namespace {
 
 // The least time between two writes of the label while the walk runs.
 constexpr DWORD kLabelPeriodMs = 40;
+// A search that ends sooner shows no animation: its frames would cost more than the walk itself.
+constexpr DWORD kAnimationDelayMs = 250;
 
 // Keeps a folder on the search's trail while the search is inside it.
 class TrailStep {
@@ -37,6 +39,23 @@ private:
     std::vector<std::wstring>& trail_;
 };
 
+// Holds a timer off while the search runs, if it was on: the trees' set-up steps list folders of
+// their own and would run inside the walk's pumps; they go on once the walk is over.
+class HeldTimer {
+public:
+    explicit HeldTimer(TTimer* timer) : timer_(timer), wasOn_(timer->Enabled()) { timer_->SetEnabled(false); }
+    ~HeldTimer()
+    {
+        if (wasOn_) timer_->SetEnabled(true);
+    }
+    HeldTimer(const HeldTimer&) = delete;
+    HeldTimer& operator=(const HeldTimer&) = delete;
+
+private:
+    TTimer* timer_;
+    bool wasOn_;
+};
+
 }  // namespace
 
 void TQuorCopyPasteWin::SearchTimerTimer(TObject*)
@@ -50,24 +69,32 @@ void TQuorCopyPasteWin::SearchTimerTimer(TObject*)
     }
 
     SearchTimer->SetEnabled(false);
+    // A fold animation would lay the window out anew at every pump of the walk: the section it opens
+    // is open at once.
+    FinishFoldAnimation();
     ResetScanState();
     RefreshSectionTitles(OpenOrOpeningSection());
 
-    aniSearch->SetActive(true);  // its start event places aniSearch2 over the button
-    aniSearch2->SetActive(true);
     aniSearch->SetVisible(true);
-    aniSearch2->SetVisible(true);
     aniProgressBar->SetVisible(false);
+    FSearchStartTick = GetTickCount();
+    FSearchAnimating = false;
 
     FStopSearch = false;
     StopSearch->SetEnabled(true);
-    try {
-        ScanSources();
-    } catch (...) {
+    {
+        const HeldTimer destinationTree(Timer1), sourceTree(Timer2);
+        try {
+            ScanSources();
+        } catch (...) {
+            EndSearch();
+            throw;
+        }
         EndSearch();
-        throw;
     }
-    EndSearch();
+    // The trees go to the sources' folder once the walk is over: they list folders as they open them,
+    // which would otherwise run inside the walk's pumps.
+    if (!FBrowseStartPath.empty()) SendSelectRequest(DestBrowseDialog, FBrowseStartPath);
 
     // cbTL1 holds the texts of FListedTimes (only the reset and the bookkeeping write it): copied
     // from there, its entries need not be read back one by one.
@@ -80,8 +107,18 @@ void TQuorCopyPasteWin::SearchTimerTimer(TObject*)
     }
 }
 
+void TQuorCopyPasteWin::PlaySearchAnimation()
+{
+    if (FSearchAnimating || GetTickCount() - FSearchStartTick < kAnimationDelayMs) return;
+    FSearchAnimating = true;
+    aniSearch->SetActive(true);  // its start event places aniSearch2 over the button
+    aniSearch2->SetActive(true);
+    aniSearch2->SetVisible(true);
+}
+
 void TQuorCopyPasteWin::EndSearch()
 {
+    FSearchAnimating = false;
     StopSearch->SetEnabled(false);
     aniSearch->SetActive(false);
     aniSearch2->SetActive(false);
@@ -126,11 +163,8 @@ void TQuorCopyPasteWin::ResetScanState()
     EditFSMax->SetText(IntToStr(kNoSizeLimit));
     EditFSMin->SetText("0");
 
-    if (sourceList->ItemCount() > 0) {
-        FBrowseStartPath = ExtractFilePath(sourceList->Item(0));
-        // The destination tree's select request; before the tree exists it reaches nobody.
-        if (!FBrowseStartPath.empty()) SendSelectRequest(DestBrowseDialog, FBrowseStartPath);
-    }
+    // Where the trees go once the search is over (before they exist, their request reaches nobody).
+    if (sourceList->ItemCount() > 0) FBrowseStartPath = ExtractFilePath(sourceList->Item(0));
 }
 
 void TQuorCopyPasteWin::ScanSources()
@@ -160,6 +194,7 @@ void TQuorCopyPasteWin::ScanFolderAt(const std::string& folder, const std::wstri
     // The one pump of the walk. Nothing but a pump shows the label, so it is brought up to date here
     // rather than after every entry.
     WriteScanLabel(false);
+    PlaySearchAnimation();
     Application->ProcessMessages();
     FPumpTick = GetTickCount();
 

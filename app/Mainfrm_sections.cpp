@@ -331,3 +331,12 @@ void TQuorCopyPasteWin::rbCopyClick(TObject* Sender) {
     // Between an operation with a destination and one without, the sections are laid out anew.
     if (IsWithoutDestination(old) != IsWithoutDestination(chosen)) OpenSection(kOperationSection);
 }
+
+void TQuorCopyPasteWin::FinishFoldAnimation() {
+    const int cur = ScrollBox2->Tag;
+    if (!Timer3->Enabled()) return;
+    // The open section at its title's height: the next tick is the animation's last.
+    if (cur >= 0 && cur < FSectionCount && FSectionPanels[cur] && FSectionLabels[cur])
+        FSectionPanels[cur]->SetHeight(FSectionLabels[cur]->Height());
+    Timer3Timer(Timer3);
+}

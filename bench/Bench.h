@@ -120,6 +120,10 @@ bool CopyTree(const std::string& from, const std::string& to,
               const std::function<bool(const std::string&, const std::string&)>& copyOne);
 // A bare read/write loop with a given chunk size; with `reuse` one buffer serves every file.
 bool LoopCopy(const std::string& from, const std::string& to, uint32_t chunk, bool reuse);
+// CopyFileA on one file (overwriting).
+bool KernelCopy(const std::string& from, const std::string& to);
+// A bare delete of a tree: each file's attributes set to normal, the file deleted, then its folder.
+bool LoopDeleteTree(const std::string& folder);
 // A program of the system's folder (system32) by its file name.
 std::string SystemTool(const char* name);
 // Whether the Linux files or trees a and b hold the same ("same") or not ("DIFFERENT");

@@ -191,3 +191,16 @@ std::string SameContent(const std::string& a, const std::string& b, bool tree, c
     return ShellVerdict((tree ? "diff -r -q " : "cmp -s ") + a + " " + b + " > /dev/null 2>&1", "same", "DIFFERENT",
                         scratchFolder);
 }
+
+bool KernelCopy(const std::string& from, const std::string& to) { return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE; }
+
+bool LoopDeleteTree(const std::string& folder)
+{
+    const bool emptied = ForEachEntry(folder, [&](const std::string& name, bool isFolder) {
+        const std::string full = folder + "\\" + name;
+        if (isFolder) return LoopDeleteTree(full);
+        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        return DeleteFileA(full.c_str()) != FALSE;
+    });
+    return emptied && RemoveDirectoryA(folder.c_str());
+}

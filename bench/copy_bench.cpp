@@ -36,8 +36,6 @@ bool OurCopy(const std::string& from, const std::string& to)
                                 COPY_FILE_RESTARTABLE) != FALSE;
 }
 
-bool KernelCopy(const std::string& from, const std::string& to) { return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE; }
-
 // One way of copying: runs once on (source, destination) and gives seconds, or < 0 on failure.
 struct CopyWay {
     std::string name;

@@ -30,17 +30,6 @@ const uint32_t kLoopChunk = 1024 * 1024;
 
 bool LoopCopyFile(const std::string& from, const std::string& to) { return LoopCopy(from, to, kLoopChunk, true); }
 
-bool LoopDeleteTree(const std::string& folder)
-{
-    const bool emptied = ForEachEntry(folder, [&](const std::string& name, bool isFolder) {
-        const std::string full = folder + "\\" + name;
-        if (isFolder) return LoopDeleteTree(full);
-        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-        return DeleteFileA(full.c_str()) != FALSE;
-    });
-    return emptied && RemoveDirectoryA(folder.c_str());
-}
-
 // ---- The engine on a window ----
 
 // The main window as the program builds it, with its questions answered: "Yes" to the free-space

@@ -2,6 +2,7 @@
 // properties and its designed place; the window's own properties; the events that reach the handlers.
 #include "window_layout_fixture.h"
 
+#include <functional>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -625,53 +626,152 @@ TEST_F(LayoutWindowTest, AnchoredControlsKeepTheirDesignedDistancesOnceTheirSect
 }
 
 TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
-    // The events wired to handlers of the window (their behaviour is tested with their features).
+    // Each event fired through its binding, and the effect its handler has on the window (what the
+    // handlers do in full is tested with their features). An event bound to another handler, or to
+    // none, leaves the effect out.
+    struct Binding {
+        const char* event;
+        std::function<void()> arrange;  // the state in which the handler's effect shows
+        std::function<void()> fire;     // the event, as the control raises it
+        std::function<bool()> acted;    // the handler's effect
+    };
+    const auto editRowsFit = [this] {
+        return win->sourceEdit->Width() + win->sourceButtonAdd->Width() + win->sourceButtonRemove->Width() ==
+               win->sourceSubPanel3->Width();
+    };
+    const auto trimmedMasks = [this] { return win->cbFName->Text() == "*.txt"; };
+    const auto untrimMasks = [this] { win->cbFName->SetText("  *.txt  "); };
+    const auto askedToRemove = [this] { return messages.size() == 1; };
+    const auto selectOneSource = [this] {
+        messages.clear();
+        ASSERT_EQ(1, win->sourceList->ItemCount());
+        win->sourceList->SetSelected(0, true);
+    };
+    const auto keyDown = [](TEdit* edit) {
+        return [edit] {
+            WORD key = VK_UP;
+            edit->OnKeyDown(edit, key, TShiftState());
+        };
+    };
+    const auto refusesLetter = [](TEdit* edit) {
+        return [edit] {
+            char key = 'x';
+            edit->OnKeyPress(edit, key);
+            return key == 0;
+        };
+    };
+    const auto tempFolder = [] {
+        char path[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, path);
+        std::string folder = path;
+        if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+        return folder;
+    };
+    TObject* const w = win;
+    const std::vector<Binding> bindings = {
+        {"OnResize", [this] { win->sourceEdit->SetWidth(10); }, [w, this] { win->OnResize(w); }, editRowsFit},
+        {"pExists.OnClick", [this] { win->pExists->SetVisible(true); }, [this] { win->pExists->OnClick(win->pExists); },
+         [this] { return !win->pExists->Visible(); }},
+        {"Label10.OnClick", [this] { win->pExists->SetVisible(true); }, [this] { win->Label10->OnClick(win->Label10); },
+         [this] { return !win->pExists->Visible(); }},
+        {"StopSearch.OnClick", [this] { win->FStopSearch = false; },
+         [this] { win->StopSearch->OnClick(win->StopSearch); }, [this] { return win->FStopSearch; }},
+        {"bbPause.OnClick", [this] { ASSERT_FALSE(win->FPaused); }, [this] { win->bbPause->OnClick(win->bbPause); },
+         [this] { return win->FPaused && win->bbPause->Caption() == "Go On"; }},
+        {"bbPause.OnClick again", [] {}, [this] { win->bbPause->OnClick(win->bbPause); },
+         [this] { return !win->FPaused && win->bbPause->Caption() == "Pause"; }},
+        {"BitBtn3.OnClick", [this] { win->Timer1->SetEnabled(false); }, [this] { win->BitBtn3->OnClick(win->BitBtn3); },
+         [this] { return win->Timer1->Enabled(); }},
+        {"BitBtn6.OnClick", [this] { win->Timer2->SetEnabled(false); }, [this] { win->BitBtn6->OnClick(win->BitBtn6); },
+         [this] { return win->Timer2->Enabled(); }},
+        {"bbBegin.OnClick", [this] { Open(2); }, [this] { win->bbBegin->OnClick(win->bbBegin); },
+         [this] { return FinishAnimation() && win->ScrollBox2->Tag == 1; }},
+        {"BitBtn1.OnClick", [this] { win->SearchTimer->SetEnabled(false); },
+         [this] { win->BitBtn1->OnClick(win->BitBtn1); },
+         [this] { return win->SearchTimer->Enabled() && FinishAnimation() && win->ScrollBox2->Tag == 3; }},
+        {"sourceButtonAdd.OnClick",
+         [this, tempFolder] {
+             win->sourceEdit->SetEnabled(true);
+             win->sourceEdit->SetText(tempFolder());
+         },
+         [this] { win->sourceButtonAdd->OnClick(win->sourceButtonAdd); },
+         [this] { return win->sourceList->ItemCount() == 1; }},
+        {"sourceList.OnKeyUp", selectOneSource,
+         [this] {
+             WORD key = VK_DELETE;
+             win->sourceList->OnKeyUp(win->sourceList, key, TShiftState());
+         },
+         askedToRemove},
+        {"sourceButtonRemove.OnClick", selectOneSource,
+         [this] { win->sourceButtonRemove->OnClick(win->sourceButtonRemove); }, askedToRemove},
+        {"cbFName.OnExit", untrimMasks, [this] { win->cbFName->OnExit(win->cbFName); }, trimmedMasks},
+        {"cbFName.OnClick", untrimMasks, [this] { win->cbFName->OnClick(win->cbFName); }, trimmedMasks},
+        {"cbFName.OnKeyUp", untrimMasks,
+         [this] {
+             WORD key = VK_RETURN;
+             win->cbFName->OnKeyUp(win->cbFName, key, TShiftState());
+         },
+         trimmedMasks},
+        {"EditFSMin.OnKeyDown", [this] { win->EditFSMin->SetText("5"); }, keyDown(win->EditFSMin),
+         [this] { return win->EditFSMin->Text() != "5"; }},
+        {"EditFSMax.OnKeyDown", [this] { win->EditFSMax->SetText("5"); }, keyDown(win->EditFSMax),
+         [this] { return win->EditFSMax->Text() != "5"; }},
+        {"EditFSMin.OnKeyPress", [] {}, [] {}, refusesLetter(win->EditFSMin)},
+        {"EditFSMax.OnKeyPress", [] {}, [] {}, refusesLetter(win->EditFSMax)},
+        {"aniSearch.OnStart", [this] { win->aniSearch2->SetLeft(0); }, [this] { win->aniSearch->OnStart(win->aniSearch); },
+         [this] { return win->aniSearch2->Left() == win->StopSearch->Left() + 10; }},
+        {"imcut.OnClick", [] {}, [this] { win->imcut->OnClick(win->imcut); }, [this] { return win->rbCut->Checked(); }},
+        {"Panel10.OnClick", [] {}, [this] { win->Panel10->OnClick(win->Panel10); },
+         [this] { return win->rbCopy->Checked() && !win->rbCut->Checked(); }},
+        {"SettingsLabel.OnClick", [] {}, [this] { win->SettingsLabel->OnClick(win->SettingsLabel); },
+         [this] { return win->Timer3->Enabled() && win->Timer3->Tag == 5 && FinishAnimation() && win->ScrollBox2->Tag == 5; }},
+    };
+    for (const Binding& binding : bindings) {
+        SCOPED_TRACE(binding.event);
+        binding.arrange();
+        if (HasFatalFailure()) return;
+        try {
+            binding.fire();
+        } catch (const std::bad_function_call&) {
+            ADD_FAILURE() << binding.event << " is bound to no handler";
+            continue;
+        }
+        EXPECT_TRUE(binding.acted()) << binding.event << " did not reach its handler";
+        // No browse dialog and no search from here: their loops would not return.
+        win->Timer1->SetEnabled(false);
+        win->Timer2->SetEnabled(false);
+        win->SearchTimer->SetEnabled(false);
+    }
+
+    // The other events are only seen to be bound here: their handlers act on the shell's dialogs, the
+    // registry, other programs, painting, or show their effect only through the controls' own
+    // notifications; their features' tests drive them.
     const std::pair<const char*, bool> wired[] = {
         {"OnCreate", static_cast<bool>(win->OnCreate)},
         {"OnShow", static_cast<bool>(win->OnShow)},
-        {"OnResize", static_cast<bool>(win->OnResize)},
         {"OnClose", static_cast<bool>(win->OnClose)},
         {"sourceList.OnClick", static_cast<bool>(win->sourceList->OnClick)},
-        {"sourceList.OnKeyUp", static_cast<bool>(win->sourceList->OnKeyUp)},
         {"Splitter1.OnMoved", static_cast<bool>(win->Splitter1->OnMoved)},
-        {"sourceButtonAdd.OnClick", static_cast<bool>(win->sourceButtonAdd->OnClick)},
-        {"sourceButtonRemove.OnClick", static_cast<bool>(win->sourceButtonRemove->OnClick)},
-        {"BitBtn6.OnClick", static_cast<bool>(win->BitBtn6->OnClick)},
         {"ScrollBox1.OnMouseWheelUp", static_cast<bool>(win->ScrollBox1->OnMouseWheelUp)},
         {"ScrollBox1.OnMouseWheelDown", static_cast<bool>(win->ScrollBox1->OnMouseWheelDown)},
-        {"cbFName.OnClick", static_cast<bool>(win->cbFName->OnClick)},
-        {"cbFName.OnExit", static_cast<bool>(win->cbFName->OnExit)},
-        {"cbFName.OnKeyUp", static_cast<bool>(win->cbFName->OnKeyUp)},
         {"cbSelAll.OnClick", static_cast<bool>(win->cbSelAll->OnClick)},
         {"ExtList.OnClickCheck", static_cast<bool>(win->ExtList->OnClickCheck)},
-        {"cbTL1.OnChange", static_cast<bool>(win->cbTL1->OnChange)},
-        {"cbTL2.OnChange", static_cast<bool>(win->cbTL2->OnChange)},
         {"EditFSMin.OnChange", static_cast<bool>(win->EditFSMin->OnChange)},
-        {"EditFSMin.OnKeyDown", static_cast<bool>(win->EditFSMin->OnKeyDown)},
-        {"EditFSMin.OnKeyPress", static_cast<bool>(win->EditFSMin->OnKeyPress)},
         {"EditFSMax.OnChange", static_cast<bool>(win->EditFSMax->OnChange)},
-        {"EditFSMax.OnKeyDown", static_cast<bool>(win->EditFSMax->OnKeyDown)},
-        {"EditFSMax.OnKeyPress", static_cast<bool>(win->EditFSMax->OnKeyPress)},
         {"cbFSMin.OnChange", static_cast<bool>(win->cbFSMin->OnChange)},
         {"cbFSMax.OnChange", static_cast<bool>(win->cbFSMax->OnChange)},
+        {"cbTL1.OnChange", static_cast<bool>(win->cbTL1->OnChange)},
+        {"cbTL2.OnChange", static_cast<bool>(win->cbTL2->OnChange)},
         {"cbPath.OnChange", static_cast<bool>(win->cbPath->OnChange)},
-        {"BitBtn3.OnClick", static_cast<bool>(win->BitBtn3->OnClick)},
         {"BitBtn2.OnClick", static_cast<bool>(win->BitBtn2->OnClick)},
         {"BitBtn4.OnClick", static_cast<bool>(win->BitBtn4->OnClick)},
-        {"aniSearch.OnStart", static_cast<bool>(win->aniSearch->OnStart)},
-        {"bbPause.OnClick", static_cast<bool>(win->bbPause->OnClick)},
         {"cbStart.OnClick", static_cast<bool>(win->cbStart->OnClick)},
         {"cbContext.OnClick", static_cast<bool>(win->cbContext->OnClick)},
         {"cbMonitorClipboard.OnClick", static_cast<bool>(win->cbMonitorClipboard->OnClick)},
         {"Label8.OnClick", static_cast<bool>(win->Label8->OnClick)},
         {"Label9.OnClick", static_cast<bool>(win->Label9->OnClick)},
         {"Label11.OnClick", static_cast<bool>(win->Label11->OnClick)},
-        {"StopSearch.OnClick", static_cast<bool>(win->StopSearch->OnClick)},
-        {"bbBegin.OnClick", static_cast<bool>(win->bbBegin->OnClick)},
         {"bbCancel.OnClick", static_cast<bool>(win->bbCancel->OnClick)},
-        {"BitBtn1.OnClick", static_cast<bool>(win->BitBtn1->OnClick)},
-        {"pExists.OnClick", static_cast<bool>(win->pExists->OnClick)},
-        {"Label10.OnClick", static_cast<bool>(win->Label10->OnClick)},
         {"TrayIcon1.OnMouseDown", static_cast<bool>(win->TrayIcon1->OnMouseDown)},
         {"PageControl1.OnDrawTab", static_cast<bool>(win->PageControl1->OnDrawTab)},
     };
@@ -680,21 +780,4 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
         EXPECT_TRUE(static_cast<bool>(win->FSectionLabels[i]->OnClick)) << i;
         EXPECT_TRUE(static_cast<bool>(win->FSectionLabels[i]->OnMouseMove)) << i;
     }
-
-    // The events of this window's own features act: a picture chooses its operation, the cell of
-    // Copy chooses Copy, a title opens its section, the window's resize fits the edit rows.
-    win->imcut->OnClick(win->imcut);
-    EXPECT_TRUE(win->rbCut->Checked());
-    win->Panel10->OnClick(win->Panel10);
-    EXPECT_TRUE(win->rbCopy->Checked());
-    EXPECT_FALSE(win->rbCut->Checked());
-    win->SettingsLabel->OnClick(win->SettingsLabel);
-    EXPECT_TRUE(win->Timer3->Enabled());
-    EXPECT_EQ(win->Timer3->Tag, 5);
-    for (int i = 0; i < 200 && win->Timer3->Enabled(); ++i) win->Timer3->OnTimer(win->Timer3);
-    EXPECT_EQ(win->ScrollBox2->Tag, 5);
-    win->sourceEdit->SetWidth(10);
-    win->OnResize(win);
-    EXPECT_EQ(win->sourceEdit->Width() + win->sourceButtonAdd->Width() + win->sourceButtonRemove->Width(),
-              win->sourceSubPanel3->Width());
 }

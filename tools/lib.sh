@@ -8,7 +8,8 @@ WINE64_LOADER=/usr/lib/wine/wine64
 say() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; }
 die() { say "$*"; exit 1; }
 
-# build_width WIDTH: configures (once) and builds build/WIDTH with cmake/toolchain-WIDTH.cmake.
+# build_width WIDTH [cmake --build options]: configures (once) and builds build/WIDTH with
+# cmake/toolchain-WIDTH.cmake (everything, or what the options name, e.g. --target bench).
 build_width() {
     local width="$1" dir="$QUORCOPY_BUILD_ROOT/$1"
     if [[ ! -f "$dir/CMakeCache.txt" ]]; then
@@ -22,7 +23,7 @@ build_width() {
             -DCMAKE_TOOLCHAIN_FILE="$QUORCOPY_ROOT/cmake/toolchain-$width.cmake" >/dev/null
     fi
     say "building $width"
-    cmake --build "$dir"
+    cmake --build "$dir" "${@:2}"
 }
 
 # display_alive DISPLAY: true when an X server answers on that local display or the display is remote.
