@@ -218,6 +218,9 @@ public:
 
     // ---- Source list (Mainfrm_sources.cpp) ----
     int AddSource(const std::string& path);
+    // A path from outside the window (command line, hand-over, drop, clipboard) made a full path and
+    // offered to AddSource; -1 when no full path of it fits the path buffer.
+    int OfferIncomingPath(const std::string& path);
     void BitBtn1Click(TObject* Sender);
     void sourceButtonAddClick(TObject* Sender);
     void sourceButtonRemoveClick(TObject* Sender);
@@ -480,6 +483,10 @@ extern TQuorCopyPasteWin* QuorCopyPasteWin;
 // Test seam (Mainfrm_construct.cpp): when set, the constructor takes its result as the first
 // command-line argument instead of reading the process's command line.
 extern std::function<std::string()> StartArgumentHook;
+
+// The full path of `path` (relative parts resolved against the current folder, "." and ".."
+// taken out), of any length; false when the system makes none (Mainfrm_sources.cpp).
+bool FullPathOf(const std::string& path, std::string& full);
 
 // The windows of the two embedded browse dialogs and their tree views (Mainfrm_trees.cpp); none until
 // they exist. FormResize (Mainfrm_layout.cpp) fits them to their panels.

@@ -3,6 +3,8 @@
 // SysClipTimer once no run and no search is active: it becomes the source list for a Copy.
 #include "Mainfrm.h"
 
+#include "Walkutil.h"
+
 #include <shlobj.h>
 
 #include <cstring>
@@ -46,33 +48,20 @@ private:
     void* data_;
 };
 
-// A wide name in the system's code page, or false when a character has no exact counterpart there:
-// a look-alike would name another file.
-bool WideToAnsi(const std::wstring& wide, std::string& ansi) {
-    if (wide.empty()) return false;
-    const int wlen = static_cast<int>(wide.size());
-    const bool utf8 = GetACP() == CP_UTF8;  // takes neither the flag nor the default-character test
-    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* usedDefaultPtr = utf8 ? nullptr : &usedDefault;
-    const int n = WideCharToMultiByte(CP_ACP, flags, wide.data(), wlen, nullptr, 0, nullptr, usedDefaultPtr);
-    if (n <= 0 || usedDefault) return false;
-    ansi.assign(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, flags, wide.data(), wlen, &ansi[0], n, nullptr, usedDefaultPtr);
-    return !usedDefault;
-}
-
 // The paths of a dropped-file list as the clipboard holds it (a DROPFILES header, then the names,
 // each ending with a zero, and an empty name), in their order. False when the block holds no such
-// list. The block comes from another program: nothing is read outside it, a name that runs to its
-// end is not taken, and a name that does not fit the path buffer, or that the system's code page
+// list, or no name can be read from it: such a block leaves the sources as they are. The block
+// comes from another program: nothing is read outside it or inside its header, a name that runs to
+// its end is not taken, and a name that does not fit the path buffer, or that the system's code page
 // cannot spell, is passed over rather than shortened or bent into the name of another file.
 bool ReadFileList(const BYTE* data, SIZE_T size, std::vector<std::string>& paths) {
     paths.clear();
     if (!data || size < sizeof(DROPFILES)) return false;
     DROPFILES header;
     std::memcpy(&header, data, sizeof header);
-    if (header.pFiles > size) return false;
+    if (header.pFiles < sizeof(DROPFILES) || header.pFiles > size) return false;
+
+    size_t names = 0;  // read whole, taken or not
 
     size_t at = header.pFiles;
     if (header.fWide) {
@@ -90,8 +79,9 @@ bool ReadFileList(const BYTE* data, SIZE_T size, std::vector<std::string>& paths
                 name.push_back(c);
             }
             if (!ended || name.empty()) break;
+            ++names;
             std::string path;
-            if (WideToAnsi(name, path) && path.size() < kPathBuffer) paths.push_back(path);
+            if (NarrowExactly(name, path) && path.size() < kPathBuffer) paths.push_back(path);
         }
     } else {
         for (;;) {
@@ -100,11 +90,12 @@ bool ReadFileList(const BYTE* data, SIZE_T size, std::vector<std::string>& paths
             if (!zero) break;
             const size_t len = static_cast<size_t>(static_cast<const char*>(zero) - start);
             if (len == 0) break;
+            ++names;
             if (len < kPathBuffer) paths.emplace_back(start, len);
             at += len + 1;
         }
     }
-    return true;
+    return names > 0;
 }
 
 void PlaceTopMost(HWND window) {
@@ -182,7 +173,7 @@ void TQuorCopyPasteWin::SysClipTimerTimer(TObject*) {
     sourceList->ClearItems();
     // A copy: a capture while the sources are added must not change the list being walked.
     const std::vector<std::string> paths(FClipFiles->begin(), FClipFiles->end());
-    for (const std::string& path : paths) AddSource(path);  // refused paths are passed over
+    for (const std::string& path : paths) OfferIncomingPath(path);  // refused paths are passed over
 
     Hide();
     Show();

@@ -70,8 +70,11 @@ TQuorCopyPasteWin::TQuorCopyPasteWin(TComponent* AOwner) : TForm(AOwner, "TQuorC
 
         const std::string argument = StartArgument();
         if (!argument.empty() && argument != "new_window") {
-            FBrowseStartPath = ExtractFilePath(argument);
-            AddSource(argument);  // a text the list refuses is dropped without a word
+            // The trees start at the folder of what the argument names, relative or not.
+            std::string full;
+            const bool names = FullPathOf(argument, full) && (FileExists(full) || DirectoryExists(full));
+            FBrowseStartPath = ExtractFilePath(names ? full : argument);
+            OfferIncomingPath(argument);  // a text the list refuses is dropped without a word
             ParamTimer4->SetEnabled(true);
         }
         if (argument == "startup") {

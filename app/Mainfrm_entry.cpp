@@ -1,6 +1,7 @@
 // The main window's message map and the receiver of the single-instance hand-over.
 #include "Mainfrm.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -38,12 +39,14 @@ void TQuorCopyPasteWin::WMCopyData(TMessage& Message) {
         // The icon is a convenience; the hand-over goes on without it.
     }
 
-    // The sender's memory is valid only during this message: copy exactly cbData bytes.
-    const std::string text(static_cast<const char*>(data->lpData), data->cbData);
+    // The sender's memory is valid only during this message: copy at most cbData bytes. The text
+    // ends at its first zero byte, should a sender count its terminating zero (or more).
+    std::string text(static_cast<const char*>(data->lpData), data->cbData);
+    text.resize(std::strlen(text.c_str()));
 
     // A run takes no new sources: the text is dropped and only the window comes forward.
     if (text != kShowWord && !bbPause->Visible()) {
-        const int index = AddSource(text);
+        const int index = OfferIncomingPath(text);
         if (Application) Application->BringToFront();
         if (index < 0)
             pExists->SetVisible(true);

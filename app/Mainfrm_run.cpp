@@ -156,6 +156,13 @@ void TQuorCopyPasteWin::bbBeginClick(TObject*)
     }
 
     const std::string destination = cbPath->Text();
+    // No folder of the system's has a longer path: a run could only fail at every file.
+    if (destination.size() >= MAX_PATH) {
+        ShowMessage("Destination folder \n" + destination.substr(0, 80) + "...\nis longer than " +
+                    std::to_string(MAX_PATH - 1) + " characters, which the system does not accept.\n\n"
+                    "Please select another destination folder.");
+        return;
+    }
     for (const std::string& source : sourceList->Items()) {
         if (IsSameOrSubPath(source, destination)) {
             ShowMessage("Destination folder \n" + destination + "\nis the child of source folder or same as it\n" +

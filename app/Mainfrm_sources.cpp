@@ -2,6 +2,8 @@
 // dropped files, and the follow-up after the sources change.
 #include "Mainfrm.h"
 
+#include "Walkutil.h"
+
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -30,6 +32,30 @@ private:
 };
 
 }  // namespace
+
+bool FullPathOf(const std::string& path, std::string& full) {
+    full.clear();
+    if (path.empty()) return false;
+    std::string buffer(MAX_PATH, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD n = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), &buffer[0], nullptr);
+        if (n == 0) return false;
+        if (n < buffer.size()) {
+            full.assign(buffer.data(), n);
+            return true;
+        }
+        buffer.assign(static_cast<size_t>(n) + 1, '\0');  // n is the size it needs
+    }
+    return false;
+}
+
+int TQuorCopyPasteWin::OfferIncomingPath(const std::string& path) {
+    // Resolved here, a relative word names what its sender meant, and never a source without a name
+    // ("." or ".." as the last part); the text must fit the path buffer whole.
+    std::string full;
+    if (!FullPathOf(path, full) || full.size() >= MAX_PATH) return -1;
+    return AddSource(full);
+}
 
 int TQuorCopyPasteWin::AddSource(const std::string& path) {
     if (!FileExists(path) && !DirectoryExists(path)) return -1;
@@ -111,15 +137,26 @@ void TQuorCopyPasteWin::WMDropFiles(TMessage& Message) {
     SetForegroundWindow(Handle());
     if (bbPause->Visible()) return;  // a run takes no new sources
 
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    // The names are read in UTF-16: the 8-bit call gives a look-alike for a character the code page
+    // lacks ("O.txt" for "\u03A9.txt"), which names another file. Such a name is refused, with the
+    // notice.
+    bool unspellable = false;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        if (length == 0) continue;
+        std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+        if (DragQueryFileW(drop, i, &wide[0], length + 1) != length) continue;
+        wide.resize(length);
+        std::string path;
+        if (!NarrowExactly(wide, path)) {
+            unspellable = true;
+            continue;
+        }
         // A path that does not fit the buffer is refused whole: a cut one could name another item.
-        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
-        if (length == 0 || length >= MAX_PATH) continue;
-        char buffer[MAX_PATH] = {};
-        const UINT got = DragQueryFileA(drop, i, buffer, MAX_PATH);
-        if (got != length) continue;
-        AddSource(std::string(buffer, got));
+        if (path.size() >= MAX_PATH) continue;
+        OfferIncomingPath(path);
     }
+    if (unspellable) pExists->SetVisible(true);
     BitBtn1Click(BitBtn1);
 }

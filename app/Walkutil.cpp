@@ -2,6 +2,7 @@
 // final paths, folder links and the tree delete.
 #include "Walkutil.h"
 
+#include "HostCommand.h"
 #include "Stampname.h"
 #include "SysUtils.h"
 
@@ -457,14 +458,7 @@ bool RemoveFolderLink(const std::string& path)
     if (host.empty() || host.find_first_of("\"\\") != std::string::npos) return false;
 
     // rm without -r removes a link and never a folder, whatever the name has become meanwhile.
-    std::string commandLine = "/bin/rm -f -- \"" + host + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA("/bin/rm", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    if (process.hThread) CloseHandle(process.hThread);
-    if (process.hProcess) CloseHandle(process.hProcess);
+    if (!StartHostProgram("/bin/rm", "/bin/rm -f -- \"" + host + "\"")) return false;
     // A host process gives Wine no handle to wait on: wait for the name to go, within a bound.
     const DWORD start = GetTickCount();
     while (!IsGone(path)) {

@@ -15,7 +15,12 @@ constexpr ULONG_PTR kHandOverId = 12;
 
 void HandOver(HWND running) {
     std::string text = ParamStr(1);
-    if (text.empty()) text = kShowWord;
+    std::string full;
+    // A relative path names something in this start's current folder, not in the running instance's.
+    if (text.empty())
+        text = kShowWord;
+    else if (FullPathOf(text, full))
+        text = full;
     COPYDATASTRUCT data{};
     data.dwData = kHandOverId;
     data.cbData = static_cast<DWORD>(text.size());

@@ -1,6 +1,8 @@
 // Entry of the benchmark program: bench NAME... [--key=value...] runs the named benchmarks in order.
 #include "Bench.h"
 
+#include "HostCommand.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -132,30 +134,7 @@ int RunProgram(const std::string& commandLine)
 
 void RunShell(const std::string& command)
 {
-    // A Linux process started from Wine gives no handle to wait on: it marks its end with a file.
-    static unsigned count = 0;
-    const std::string marker =
-        "/tmp/bench-shell-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count) + ".done";
-    const std::string markerPath = WindowsPath(marker);
-    std::string line = "/bin/sh -c \"" + command + "; echo > " + marker + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA("/bin/sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        std::fprintf(stderr, "cannot start /bin/sh (error %lu)\n", GetLastError());
-        return;
-    }
-    if (process.hThread) CloseHandle(process.hThread);
-    if (process.hProcess) CloseHandle(process.hProcess);
-    const double deadline = Seconds() + 3600;
-    while (GetFileAttributesA(markerPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (Seconds() > deadline) {
-            std::fprintf(stderr, "gave up waiting for: %s\n", command.c_str());
-            return;
-        }
-        Sleep(1);
-    }
-    DeleteFileA(markerPath.c_str());
+    if (!RunHostScript(command, 3600 * 1000)) std::fprintf(stderr, "no end seen of: %s\n", command.c_str());
 }
 
 double TimeShell(const std::string& command, const std::string& scratchFolder)

@@ -18,10 +18,11 @@ const char kStartupArgument[] = "startup";
 // and the path of the running executable. It has no forms, so running it returns at once.
 class LauncherApplication {
 public:
+    // The path of the running executable; empty when the system cannot give it whole.
     void Initialize() {
-        char buffer[MAX_PATH] = {};
-        const DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-        exeName_.assign(buffer, length < MAX_PATH ? length : 0);
+        std::string buffer(32768, '\0');
+        const DWORD length = GetModuleFileNameA(nullptr, &buffer[0], static_cast<DWORD>(buffer.size()));
+        exeName_.assign(buffer.data(), length < buffer.size() ? length : 0);
         title_ = ExtractFileName(exeName_);
         const std::string::size_type dot = title_.rfind('.');
         if (dot != std::string::npos)
@@ -64,9 +65,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         application.Initialize();
 
-        // The main program in the launcher's own folder. An ANSI path is at most MAX_PATH long,
-        // so the whole path is always passed; it is never cut to some other name.
-        const std::string programPath = LauncherApplication::ExtractFilePath(application.ExeName()) + kMainProgram;
+        // The main program in the launcher's own folder, or nothing: without its folder the bare name
+        // would let the shell start some other program of that name found on its search path, and
+        // a path past the system's limit for 8-bit paths cannot be passed whole.
+        const std::string folder = LauncherApplication::ExtractFilePath(application.ExeName());
+        const std::string programPath = folder + kMainProgram;
+        if (folder.empty() || programPath.size() >= MAX_PATH) return 0;
 
         SHELLEXECUTEINFOA info = {};
         info.cbSize = sizeof(info);

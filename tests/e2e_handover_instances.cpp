@@ -27,10 +27,11 @@ protected:
         return window;
     }
 
-    // Starts a second instance, which must end with 0 and leave the first one the only window.
-    void StartSecond(const std::string& arguments) {
+    // Starts a second instance (in `folder`, when given), which must end with 0 and leave the first
+    // one the only window.
+    void StartSecond(const std::string& arguments, const std::string& folder = std::string()) {
         std::string error;
-        Process second = Process::Start(QuorCopyExe(), arguments, error);
+        Process second = Process::Start(QuorCopyExe(), arguments, error, folder);
         ASSERT_TRUE(second) << error;
         DWORD exitCode = 0xDEAD;
         ASSERT_TRUE(second.WaitForExit(kExitTimeoutMs, exitCode)) << "the second start did not end";
@@ -132,6 +133,21 @@ TEST_F(HandOver, SecondStartWithAPathBelowAListedFolderShowsTheNotice) {
 
     EXPECT_EQ(std::vector<std::string>{folder.Path()}, Sources(window));
     EXPECT_TRUE(NoticeShown(window));
+}
+
+// A relative argument names what lies in the second start's own current folder, not in the running
+// instance's: the sender makes it a full path.
+TEST_F(HandOver, SecondStartFromAnotherFolderHandsOverItsOwnParentFolder) {
+    TempFolder source("hand over relative");
+    const std::string inner = source.Path() + "\\inner";
+    ASSERT_TRUE(CreateDirectoryA(inner.c_str(), nullptr));
+    HWND window = StartFirst("new_window");
+    ASSERT_NE(nullptr, window);
+
+    StartSecond("..", inner);
+
+    EXPECT_EQ(std::vector<std::string>{source.Path()}, Sources(window));
+    EXPECT_FALSE(NoticeShown(window));
 }
 
 }  // namespace

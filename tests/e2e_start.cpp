@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -110,5 +112,51 @@ INSTANTIATE_TEST_SUITE_P(
                                    "autorun \"two words\" -x new_window"},
                       LauncherCase{"MainProgramMissing", "launcher alone", false, "autorun"}),
     [](const ::testing::TestParamInfo<LauncherCase>& info) { return std::string(info.param.name); });
+
+// The processes whose executable is named `name` (letter case ignored).
+int ProcessesNamed(const std::string& name) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    int count = 0;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (Lower(entry.szExeFile) == Lower(name)) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+// A launcher whose own path is longer than an 8-bit path may be starts nothing: a bare program name
+// would let the shell start another program of that name, here one in the current folder.
+TEST_F(ProgramStart, LauncherAtAPathPastTheLimitStartsNothing) {
+    TempFolder base("launcher deep");
+    ASSERT_FALSE(base.Path().empty());
+    ASSERT_FALSE(base.CopyIn(QuorCopyExe()).empty()) << "cannot put a quorcopy.exe into the current folder";
+    std::wstring deep = L"\\\\?\\" + Wide(base.Path());
+    while (deep.size() < 300) {
+        deep += L"\\" + std::wstring(60, L'd');
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << "error " << GetLastError();
+    }
+    const std::wstring launcher = deep + L"\\run.exe";
+    ASSERT_TRUE(CopyFileW(Wide(RunExe()).c_str(), launcher.c_str(), TRUE)) << "error " << GetLastError();
+    ASSERT_TRUE(CopyFileW(Wide(QuorCopyExe()).c_str(), (deep + L"\\quorcopy.exe").c_str(), TRUE));
+    ASSERT_EQ(0, ProcessesNamed("quorcopy.exe"));
+
+    std::wstring line = L"run.exe autorun";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(launcher.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, Wide(base.Path()).c_str(),
+                        &startup, &started))
+        GTEST_SKIP() << "the system starts no program from a path this long (error " << GetLastError() << ")";
+    Process run(started.hProcess, started.dwProcessId);
+    CloseHandle(started.hThread);
+    DWORD exitCode = 0xDEAD;
+    ASSERT_TRUE(run.WaitForExit(kExitTimeoutMs, exitCode));
+    EXPECT_EQ(0u, exitCode);
+    // The shell starts a program before it returns: one started by the launcher runs by now.
+    EXPECT_EQ(0, ProcessesNamed("quorcopy.exe"));
+    EXPECT_TRUE(TopLevelWindows(kMainWindowClass).empty());
+}
 
 }  // namespace

@@ -377,6 +377,20 @@ TEST_F(ClipboardTest, NamesThatCannotBeReadWholeArePassedOver) {
 
     const std::vector<BYTE> shortBlock(sizeof(DROPFILES) - 4, 0);
 
+    // Names said to begin inside the header: its own bytes would be read as names.
+    std::vector<BYTE> insideTheHeader = AnsiList({A});
+    std::memcpy(&header, insideTheHeader.data(), sizeof header);
+    header.pFiles = 0;
+    std::memcpy(insideTheHeader.data(), &header, sizeof header);
+    std::vector<BYTE> insideTheHeaderWide = WideList(Paths{A});
+    std::memcpy(&header, insideTheHeaderWide.data(), sizeof header);
+    header.pFiles = 8;
+    std::memcpy(insideTheHeaderWide.data(), &header, sizeof header);
+
+    // The only name runs to the end of the block without its zero.
+    std::vector<BYTE> onlyNameUnterminated = WideList(Paths{A});
+    onlyNameUnterminated.resize(onlyNameUnterminated.size() - 2 * sizeof(wchar_t));
+
     struct Case {
         const char* name;
         std::vector<BYTE> block;
@@ -390,7 +404,10 @@ TEST_F(ClipboardTest, NamesThatCannotBeReadWholeArePassedOver) {
         {"an 8-bit name of 260 characters", AnsiList({tooLong, B}), true, {B}},
         {"a name the code page cannot spell", WideList(std::vector<std::wstring>{Wide(A), omega, Wide(B)}), true, {A, B}},
         {"a name that runs to the end of the block", unterminated, true, {A}},
-        {"an empty list", WideList(Paths{}), true, {}},
+        {"an empty list", WideList(Paths{}), false, {}},
+        {"names said to begin inside the header", insideTheHeader, false, {}},
+        {"wide names said to begin inside the header", insideTheHeaderWide, false, {}},
+        {"an only name without its zero", onlyNameUnterminated, false, {}},
         {"names said to lie past the end", pastTheEnd, false, {}},
         {"a block shorter than its header", shortBlock, false, {}},
     };

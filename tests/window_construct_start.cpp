@@ -83,9 +83,28 @@ TEST_F(StartArgument, StartupNamesAFolderInTheCurrentFolder) {
     MakeWindow();
     SetCurrentDirectoryA(saved);
 
-    EXPECT_EQ(std::vector<std::string>{"startup"}, Sources());
+    EXPECT_EQ(std::vector<std::string>{folder_.Path() + "\\startup"}, Sources());
+    EXPECT_EQ(folder_.Path() + "\\", Win->FBrowseStartPath);
     EXPECT_TRUE(Win->ParamTimer4->Enabled());
     EXPECT_FALSE(Application->ShowMainForm);
+}
+
+// A relative argument is listed as the full path it names in the current folder; "." and ".." never
+// give a source without a name.
+TEST_F(StartArgument, RelativeArgumentIsListedAsItsFullPath) {
+    char saved[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    const std::string data = folder_.Path() + "\\Data";
+    ASSERT_TRUE(CreateDirectoryA((data + "\\Sub").c_str(), nullptr));
+    for (const char* argument : {"..", "."}) {
+        SCOPED_TRACE(argument);
+        ASSERT_TRUE(SetCurrentDirectoryA((data + (argument[1] ? "\\Sub" : "")).c_str()));
+        Argument = argument;
+        MakeWindow();
+        SetCurrentDirectoryA(saved);
+        EXPECT_EQ(std::vector<std::string>{data}, Sources());
+        EXPECT_EQ(folder_.Path() + "\\", Win->FBrowseStartPath);
+    }
 }
 
 // The one-shot timer searches the sources and opens the destination section about a second later.
@@ -212,8 +231,11 @@ TEST_F(MainWindowTest, ErrorInTheCreationHandlerIsShownAndEndsIt) {
     ASSERT_EQ(1u, Boxes.size());
     EXPECT_EQ("Vandle", Boxes[0].caption);
     EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONSTOP), Boxes[0].flags);
-    EXPECT_FALSE(win->Timer1->Enabled());
-    EXPECT_FALSE(win->Timer2->Enabled());
+    // The wrong-typed value is shown and then taken as missing: the steps after it run too.
+    EXPECT_TRUE(win->Timer1->Enabled());
+    EXPECT_TRUE(win->Timer2->Enabled());
+    win->Timer1->SetEnabled(false);
+    win->Timer2->SetEnabled(false);
     EXPECT_NE(nullptr, FileExistsForm);  // the steps before it ran
 }
 

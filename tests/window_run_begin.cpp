@@ -134,6 +134,35 @@ TEST_F(RunBegin, NewTextsGoToTheTopOfTheirHistoriesOnce)
     EXPECT_EQ(2, Win->cbFName->ItemCount());
 }
 
+// History lines and typed texts far longer than a path: a destination longer than the system takes
+// is refused with a message before anything is stored; long lines already in the histories go
+// through a run and into the files whole.
+TEST_F(RunBegin, LongHistoryLinesRunAndADestinationPastThePathLimitIsRefused)
+{
+    dir.File("src\\a.txt", "a");
+    const std::string longMask = std::string(2500, 'm') + "*.txt";
+    const std::string longPath = "C:\\" + std::string(3000, 'p');
+    Prepare(opCopy, {dir / "src"}, dir / std::string(550, 'd'));
+    Win->cbFName->AddItem(longMask);
+    Win->cbPath->AddItem(longPath);
+
+    Begin();
+    ASSERT_EQ(1u, Boxes.size());
+    EXPECT_EQ(0u, Boxes[0].text.find("Destination folder \n" + dir.Path())) << Boxes[0].text;
+    EXPECT_NE(std::string::npos, Boxes[0].text.find("longer than 259 characters")) << Boxes[0].text;
+    EXPECT_EQ("", Log());
+    EXPECT_TRUE(Idle());
+    EXPECT_FALSE(Exists(NameFilterPath()));
+    EXPECT_FALSE(Exists(HistoryPath()));
+
+    Destination(dir / "out");
+    Win->cbFName->SetText("*.txt");
+    Begin();
+    EXPECT_EQ("a", ReadBytes(dir / "out\\src\\a.txt"));
+    EXPECT_EQ((std::vector<std::string>{"*.txt", longMask}), FileLines(NameFilterPath()));
+    EXPECT_EQ((std::vector<std::string>{dir / "out", longPath}), FileLines(HistoryPath()));
+}
+
 TEST_F(RunBegin, AHistoryFileThatCannotBeWrittenStopsEverything)
 {
     dir.File("src\\a.txt", "a");

@@ -255,6 +255,23 @@ void Drop(TQuorCopyPasteWin* win, const std::vector<std::string>& paths) {
     SendMessageA(win->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
 }
 
+// The same in UTF-16, as the shell hands over names of any script.
+void DropWide(TQuorCopyPasteWin* win, const std::vector<std::wstring>& paths) {
+    size_t size = sizeof(DROPFILES) + sizeof(wchar_t);
+    for (const std::wstring& p : paths) size += (p.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    auto* at = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(drop) + sizeof(DROPFILES));
+    for (const std::wstring& p : paths) {
+        std::memcpy(at, p.c_str(), (p.size() + 1) * sizeof(wchar_t));
+        at += p.size() + 1;
+    }
+    GlobalUnlock(memory);
+    SendMessageA(win->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+}
+
 TEST_F(SourceListTest, DroppedPathsAreOfferedInOrderAndStartOneSearch) {
     Win->sourceList->AddItem(Path("\\Data"));
     Drop(Win, {Path("\\Other"), Path("\\Data\\Sub"), Path("\\Third")});
@@ -296,6 +313,31 @@ TEST_F(SourceListTest, DroppedPathTooLongForTheBufferIsRefusedNotCut) {
 
     Drop(Win, {file});  // exactly 259 characters fit
     EXPECT_EQ((std::vector<std::string>{Path("\\Data"), file}), Sources());
+}
+
+// A name the code page cannot spell is refused with the notice: its 8-bit look-alike ("O.txt" for
+// "\u03A9.txt") names another file, which a Delete would then remove.
+TEST_F(SourceListTest, DroppedNameTheCodePageCannotSpellIsRefusedWithTheNotice) {
+    const std::string lookAlike = Path("\\O.txt");
+    ASSERT_TRUE(test_support::WriteBytes(lookAlike, "the real O"));
+    const std::wstring omega = test_support::Wide(Path("")) + L"\\\x03A9.txt";
+    HANDLE h = CreateFileW(omega.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    CloseHandle(h);
+
+    DropWide(Win, {test_support::Wide(Path("\\Other")), omega, test_support::Wide(Path("\\Third"))});
+
+    EXPECT_EQ((std::vector<std::string>{Path("\\Other"), Path("\\Third")}), Sources());
+    EXPECT_TRUE(Win->pExists->Visible());
+    EXPECT_TRUE(Win->SearchTimer->Enabled());
+    EXPECT_EQ("the real O", test_support::ReadBytes(lookAlike));
+}
+
+// Dropped names that spell a path in another way are listed as the full path they name.
+TEST_F(SourceListTest, DroppedNamesAreListedAsFullPaths) {
+    DropWide(Win, {test_support::Wide(Path("\\Data\\Sub\\..\\..\\Other")), test_support::Wide(Path("\\Third\\."))});
+    EXPECT_EQ((std::vector<std::string>{Path("\\Other"), Path("\\Third")}), Sources());
+    EXPECT_FALSE(Win->pExists->Visible());
 }
 
 }  // namespace

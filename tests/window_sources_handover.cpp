@@ -143,4 +143,39 @@ TEST_F(HandOverTest, NullDataWithACountIsLeftAlone) {
     EXPECT_FALSE(Win->pExists->Visible());
 }
 
+// A sender that counts a terminating zero (or sends more after it): the text ends at the first zero
+// byte, so the same folder is not listed twice and the show word stays the show word.
+TEST_F(HandOverTest, TheTextEndsAtItsFirstZeroByte) {
+    const std::string data = Path("\\Data");
+    Send(data);
+    Send(data + std::string(1, '\0'));
+    EXPECT_EQ(std::vector<std::string>{data}, Sources());
+    EXPECT_TRUE(Win->pExists->Visible()) << "the same folder again is refused";
+
+    Win->pExists->SetVisible(false);
+    Send(data + std::string(1, '\0') + "\\Sub");
+    EXPECT_EQ(std::vector<std::string>{data}, Sources());
+
+    Win->pExists->SetVisible(false);
+    Win->SearchTimer->SetEnabled(false);
+    Send(std::string("showquorcopywin") + '\0');
+    EXPECT_FALSE(Win->pExists->Visible());
+    EXPECT_FALSE(Win->SearchTimer->Enabled());
+    EXPECT_EQ(std::vector<std::string>{data}, Sources());
+}
+
+// A relative text is made a full path before it is offered: ".." and "." name folders, never a
+// source without a name.
+TEST_F(HandOverTest, RelativeTextsBecomeFullPaths) {
+    char saved[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryA(Path("\\Data\\Sub").c_str()));
+    Send("..");
+    Send(".");
+    Send("..\\..\\Other\\");
+    SetCurrentDirectoryA(saved);
+    EXPECT_EQ((std::vector<std::string>{Path("\\Data"), Path("\\Other")}), Sources());
+    EXPECT_TRUE(Win->pExists->Visible()) << "\".\" lies inside the listed folder";
+}
+
 }  // namespace

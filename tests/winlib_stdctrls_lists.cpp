@@ -132,6 +132,39 @@ TEST_F(ComboBoxTest, ClearingItemsKeepsTheEditText) {
     EXPECT_EQ(combo->Items(), (Texts{"*.tmp", "*.bak"}));
 }
 
+// Items and texts far longer than a path (history lines of thousands of characters) come back whole
+// when read, chosen by the user, typed, and kept over a new window and the window's end.
+TEST_F(ComboBoxTest, LongItemsAndTextsAreReadWhole) {
+    const std::string shortItem = "*.txt";
+    const std::string items[] = {std::string(600, 'a') + "|600", std::string(5000, 'b') + "|5000"};
+    auto* combo = Place<TComboBox>(0, 0, 200, 21);
+    combo->SetItems({shortItem, items[0], items[1]});
+    combo->Handle();
+    EXPECT_EQ(combo->Items(), (Texts{shortItem, items[0], items[1]}));
+
+    combo->SetItemIndex(0);
+    Texts changes;
+    combo->OnChange = [&](TObject*) { changes.push_back(combo->Text()); };
+    HWND edit = ComboEdit(combo->Handle());
+    SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 1);
+    SendMessageA(edit, WM_KEYDOWN, VK_DOWN, 1);
+    EXPECT_EQ(changes, (Texts{items[0], items[1]}));
+    EXPECT_EQ(combo->Text(), items[1]);
+
+    const std::string typed = std::string(3000, 'c') + "|typed";
+    combo->SetText(typed);
+    EXPECT_EQ(combo->Text(), typed);
+    EXPECT_EQ(combo->IndexOfItem(items[1]), 2);
+    combo->InsertItem(0, typed);
+    EXPECT_EQ(combo->Item(0), typed);
+
+    // A new window: the old one's items are kept when it is destroyed (as at the program's end) and
+    // pass into the new one.
+    combo->SetStyle(csSimple);
+    EXPECT_EQ(combo->Items(), (Texts{shortItem, items[0], items[1], typed}));
+    delete combo;
+}
+
 TEST_F(ComboBoxTest, SettingTheTextFromCodeRunsOnChangeOnlyWhenItChanges) {
     for (TComboBoxStyle style : {csDropDown, csDropDownList, csOwnerDrawFixed}) {
         for (bool withWindow : {false, true}) {

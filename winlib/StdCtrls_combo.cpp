@@ -13,13 +13,27 @@ namespace {
 const TItemMessages kComboBoxItems{CB_GETCOUNT,     CB_GETLBTEXTLEN, CB_GETLBTEXT,    CB_ADDSTRING,
                                    CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT, CB_FINDSTRINGEXACT};
 
+// The edit text, read and written in UTF-16 as the items are (see ItemText): no conversion of the
+// system's stands between a long text and a buffer.
 std::string WindowText(HWND h) {
-    int n = GetWindowTextLengthA(h);
+    int n = GetWindowTextLengthW(h);
     if (n <= 0) return std::string();
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    n = GetWindowTextA(h, &s[0], n + 1);
-    s.resize(static_cast<size_t>(std::max(n, 0)));
+    std::wstring w(static_cast<size_t>(n) + 1, L'\0');
+    n = GetWindowTextW(h, &w[0], n + 1);
+    if (n <= 0) return std::string();
+    const int size = WideCharToMultiByte(CP_ACP, 0, w.data(), n, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return std::string();
+    std::string s(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, w.data(), n, &s[0], size, nullptr, nullptr);
     return s;
+}
+
+void SetWindowTextOf(HWND h, const std::string& text) {
+    const int n = static_cast<int>(text.size());
+    const int size = n > 0 ? MultiByteToWideChar(CP_ACP, 0, text.data(), n, nullptr, 0) : 0;
+    std::wstring w(static_cast<size_t>(std::max(size, 0)), L'\0');
+    if (size > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), n, &w[0], size);
+    SetWindowTextW(h, w.c_str());
 }
 
 // The window property of a combo box's edit that points to the combo box object.
@@ -98,7 +112,7 @@ void TComboBox::InitWnd() {
         FlagScope guard(settingText_);
         for (const std::string& s : pending_) SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
         if (pendingIndex_ >= 0) SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(pendingIndex_), 0);
-        if (Editable() && WindowText(h) != caption_) SetWindowTextA(h, caption_.c_str());
+        if (Editable() && WindowText(h) != caption_) SetWindowTextOf(h, caption_);
     }
     ForgetKeptItems();
     SendMessageA(h, CB_SETMINVISIBLE, static_cast<WPARAM>(std::max(DropDownCount, 1)), 0);
@@ -206,7 +220,10 @@ void TComboBox::SetItemIndex(int v) {
 }
 
 std::string TComboBox::Caption() const {
-    if (Editable()) return TWinControl::Caption();
+    if (Editable()) {
+        HWND h = HandleOrNull();
+        return h ? WindowText(h) : TWinControl::Caption();
+    }
     const int i = ItemIndex();
     return i >= 0 ? Item(i) : std::string();
 }
@@ -214,7 +231,7 @@ std::string TComboBox::Caption() const {
 void TComboBox::SetEditText(const std::string& v) {
     FlagScope guard(settingText_);
     caption_ = v;
-    if (HWND h = HandleOrNull()) SetWindowTextA(h, v.c_str());
+    if (HWND h = HandleOrNull()) SetWindowTextOf(h, v);
 }
 
 void TComboBox::SetCaption(const std::string& v) {

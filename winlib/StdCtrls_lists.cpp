@@ -12,13 +12,21 @@ using namespace stdctrls;
 
 namespace {
 
-// The text of an item of a list box or combo box window.
+// The text of an item of a list box or combo box window. Asked for in UTF-16, into a buffer of the
+// length the window gives: the 8-bit message is converted by the system through a buffer of its own
+// that a long item overruns.
 std::string ItemText(HWND h, UINT lenMsg, UINT textMsg, int index) {
-    LRESULT n = SendMessageA(h, lenMsg, static_cast<WPARAM>(index), 0);
+    LRESULT n = SendMessageW(h, lenMsg, static_cast<WPARAM>(index), 0);
     if (n <= 0) return std::string();
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    n = SendMessageA(h, textMsg, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&s[0]));
-    s.resize(static_cast<size_t>(std::max<LRESULT>(n, 0)));
+    std::wstring w(static_cast<size_t>(n) + 1, L'\0');
+    n = SendMessageW(h, textMsg, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&w[0]));
+    w.resize(static_cast<size_t>(std::min<LRESULT>(std::max<LRESULT>(n, 0), static_cast<LRESULT>(w.size() - 1))));
+    if (w.empty()) return std::string();
+    const int wlen = static_cast<int>(w.size());
+    const int size = WideCharToMultiByte(CP_ACP, 0, w.data(), wlen, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return std::string();
+    std::string s(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, w.data(), wlen, &s[0], size, nullptr, nullptr);
     return s;
 }
 

@@ -125,15 +125,16 @@ void Process::Reset() {
     }
 }
 
-Process Process::Start(const std::string& exe, const std::string& arguments, std::string& error) {
+Process Process::Start(const std::string& exe, const std::string& arguments, std::string& error,
+                       const std::string& folder) {
     std::string commandLine = "\"" + exe + "\"";
     if (!arguments.empty())
         commandLine += " " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
+    if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
         error = "CreateProcess(" + exe + ") failed with error " + std::to_string(GetLastError());
         return Process();
     }

@@ -52,9 +52,10 @@ public:
     Process& operator=(const Process&) = delete;
     ~Process();
 
-    // Starts "exe" with the argument text (which may be empty); on failure the result is empty and
-    // error says why.
-    static Process Start(const std::string& exe, const std::string& arguments, std::string& error);
+    // Starts "exe" with the argument text (which may be empty), in the current folder or in
+    // `folder`; on failure the result is empty and error says why.
+    static Process Start(const std::string& exe, const std::string& arguments, std::string& error,
+                         const std::string& folder = std::string());
     // Opens the running process of that id for waiting, reading and ending.
     static Process Open(DWORD processId);
 

@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include "HostCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -193,28 +195,7 @@ std::string Quoted(const std::string& hostPath)
 
 bool RunHost(const std::string& script, DWORD timeoutMs)
 {
-    // Process ids of other Wine prefixes come round again: the tick count keeps two markers apart.
-    static unsigned count = 0;
-    const std::string marker = "/tmp/test-host-" + std::to_string(GetCurrentProcessId()) + "-" +
-                               std::to_string(GetTickCount64()) + "-" + std::to_string(++count) + ".done";
-    std::string markerPath = "Z:" + marker;
-    for (char& c : markerPath)
-        if (c == '/') c = '\\';
-    std::string line = "/bin/sh -c \"" + script + "; echo > " + marker + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA("/bin/sh", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    // For a host program Wine fills the process information with values that name no process or
-    // thread (closing them can close a handle of this process, its standard output say): only
-    // handles that prove to be the started process's own are closed.
-    if (process.dwThreadId != 0 && GetThreadId(process.hThread) == process.dwThreadId) CloseHandle(process.hThread);
-    if (process.dwProcessId != 0 && GetProcessId(process.hProcess) == process.dwProcessId)
-        CloseHandle(process.hProcess);
-    const bool ended = WaitUntil([&] { return Exists(markerPath); }, timeoutMs, 2);
-    DeleteFileA(markerPath.c_str());
-    return ended;
+    return RunHostScript(script, timeoutMs);
 }
 
 bool MakeLink(const std::string& link, const std::string& target)
