@@ -194,7 +194,12 @@ TEST_P(CopyCancel, FailsAbortedAndLeavesNoPartialFile)
     EXPECT_FALSE(Copy(src, dst, recorder, COPY_FILE_RESTARTABLE, &cancel));
     EXPECT_EQ(error, DWORD(ERROR_REQUEST_ABORTED));
     EXPECT_EQ(recorder.calls.size(), c.atCall + 1);
-    EXPECT_FALSE(Exists(dst));
+    // A new destination leaves nothing behind; an old one stands as it was, with no partial file beside it.
+    if (c.existingDestination)
+        EXPECT_EQ(ReadBytes(dst), "an older copy");
+    else
+        EXPECT_FALSE(Exists(dst));
+    EXPECT_FALSE(Exists(dst + kTemporarySuffix));
     EXPECT_TRUE(SameBytes(ReadBytes(src), bytes));
 }
 
