@@ -44,12 +44,15 @@ TEST_F(FoldAnimationInputTest, ASourceChangeAndBeginWithinTheAnimationUseItsTarg
     ASSERT_TRUE(win->Timer3->Enabled());
     ASSERT_EQ(win->Timer3->Tag, 3);
     // The search starts from its timer and ends while the destination section is being opened.
+    // (A search that starts ends the animation at once and opens its target.)
     ASSERT_TRUE(test_support::PumpUntil([&] { return !win->SearchTimer->Enabled() && !win->StopSearch->Enabled(); }));
-    ASSERT_TRUE(win->Timer3->Enabled()) << "the animation ended before the search did";
+    EXPECT_EQ(win->ScrollBox2->Tag, 3);
     EXPECT_EQ(win->CopyCutLabel->Caption(), "Copy\n");
     EXPECT_EQ(win->ToLabel->Caption(), "Select the destination folder\n");
 
-    // "Begin", pressed while the animation still runs.
+    // "Begin", pressed while another opening's animation runs.
+    win->CopyCutLabelClick(win->NameFilterLabel);
+    ASSERT_TRUE(win->Timer3->Enabled());
     PostMessageA(win->bbBegin->Handle(), BM_CLICK, 0, 0);
     ASSERT_TRUE(test_support::PumpUntil(
         [&] { return win->Memo1->Text().find("**Prepare**") != std::string::npos && !win->bbPause->Visible(); },
