@@ -137,9 +137,7 @@ TEST_F(RunBegin, NewTextsGoToTheTopOfTheirHistoriesOnce)
 // History lines and typed texts far longer than a path: a destination longer than the system takes
 // is refused with a message before anything is stored; long lines already in the histories go
 // through a run and into the files whole.
-// Still hangs under Wine: reading a long combo text passes through the system's fixed-size
-// conversion buffer (see the combo box tests).
-TEST_F(RunBegin, DISABLED_LongHistoryLinesRunAndADestinationPastThePathLimitIsRefused)
+TEST_F(RunBegin, LongHistoryLinesRunAndADestinationPastThePathLimitIsRefused)
 {
     dir.File("src\\a.txt", "a");
     const std::string longMask = std::string(2500, 'm') + "*.txt";

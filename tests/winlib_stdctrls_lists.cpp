@@ -134,10 +134,7 @@ TEST_F(ComboBoxTest, ClearingItemsKeepsTheEditText) {
 
 // Items and texts far longer than a path (history lines of thousands of characters) come back whole
 // when read, chosen by the user, typed, and kept over a new window and the window's end.
-// Still hangs under Wine: the controls are subclassed with an 8-bit procedure, so even the wide
-// messages pass through the system's fixed-size conversion buffer. Enabled again once the item
-// texts no longer travel through the window for reading.
-TEST_F(ComboBoxTest, DISABLED_LongItemsAndTextsAreReadWhole) {
+TEST_F(ComboBoxTest, LongItemsAndTextsAreReadWhole) {
     const std::string shortItem = "*.txt";
     const std::string items[] = {std::string(600, 'a') + "|600", std::string(5000, 'b') + "|5000"};
     auto* combo = Place<TComboBox>(0, 0, 200, 21);
@@ -164,7 +161,7 @@ TEST_F(ComboBoxTest, DISABLED_LongItemsAndTextsAreReadWhole) {
     // A new window: the old one's items are kept when it is destroyed (as at the program's end) and
     // pass into the new one.
     combo->SetStyle(csSimple);
-    EXPECT_EQ(combo->Items(), (Texts{shortItem, items[0], items[1], typed}));
+    EXPECT_EQ(combo->Items(), (Texts{typed, shortItem, items[0], items[1]}));
     delete combo;
 }
 

@@ -167,6 +167,8 @@ public:
     LRESULT Perform(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 
 protected:
+    // The window procedure that was in place before ours (the system class's own); null for our classes.
+    WNDPROC SystemWindowProc() const { return oldProc_; }
     virtual void CreateParams(TCreateParams& params);
     virtual void CreateWnd();
     // Applies the stored properties to a new window; overrides call the inherited one.

@@ -12,21 +12,20 @@ using namespace stdctrls;
 
 namespace {
 
-// The text of an item of a list box or combo box window. Asked for in UTF-16, into a buffer of the
-// length the window gives: the 8-bit message is converted by the system through a buffer of its own
-// that a long item overruns.
-std::string ItemText(HWND h, UINT lenMsg, UINT textMsg, int index) {
-    LRESULT n = SendMessageW(h, lenMsg, static_cast<WPARAM>(index), 0);
+// The text of an item of a list box or combo box window, asked of the system class's own procedure
+// into a buffer of the length the window gives. A message that reaches it through our 8-bit subclass
+// procedure (a sent one, narrow or wide) is converted by the system through a fixed-size buffer of its
+// own, which a long item overruns.
+std::string ItemText(HWND h, WNDPROC systemProc, UINT lenMsg, UINT textMsg, int index) {
+    auto ask = [&](UINT msg, LPARAM lp) {
+        return systemProc ? CallWindowProcA(systemProc, h, msg, static_cast<WPARAM>(index), lp)
+                          : SendMessageA(h, msg, static_cast<WPARAM>(index), lp);
+    };
+    LRESULT n = ask(lenMsg, 0);
     if (n <= 0) return std::string();
-    std::wstring w(static_cast<size_t>(n) + 1, L'\0');
-    n = SendMessageW(h, textMsg, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&w[0]));
-    w.resize(static_cast<size_t>(std::min<LRESULT>(std::max<LRESULT>(n, 0), static_cast<LRESULT>(w.size() - 1))));
-    if (w.empty()) return std::string();
-    const int wlen = static_cast<int>(w.size());
-    const int size = WideCharToMultiByte(CP_ACP, 0, w.data(), wlen, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return std::string();
-    std::string s(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, w.data(), wlen, &s[0], size, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    n = ask(textMsg, reinterpret_cast<LPARAM>(&s[0]));
+    s.resize(static_cast<size_t>(std::min<LRESULT>(std::max<LRESULT>(n, 0), static_cast<LRESULT>(s.size() - 1))));
     return s;
 }
 
@@ -53,7 +52,7 @@ int TItemsControl::ItemCount() const {
 }
 
 std::string TItemsControl::Item(int index) const {
-    if (HWND h = HandleOrNull()) return ItemText(h, messages_.TextLength, messages_.Text, index);
+    if (HWND h = HandleOrNull()) return ItemText(h, SystemWindowProc(), messages_.TextLength, messages_.Text, index);
     return ValidIndex(index, pending_.size()) ? pending_[index] : std::string();
 }
 
