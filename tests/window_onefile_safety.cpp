@@ -167,8 +167,21 @@ public:
 
 TEST_P(FailedReplacement, LeavesTheOldFileAsItWasAndNoTemporary)
 {
-    const std::string data(32 * 1024 * 1024, 'n');
-    ASSERT_TRUE(WriteBytes(src, data));
+    // A cancel needs a copy still under way at the progress routine's first pumps, however quick the
+    // disk: that source is a hole of 1 GiB (it costs no room); the others have 32 MiB of data.
+    const bool cancels = std::string(GetParam().name) == "cancel_in_the_middle";
+    const int64_t size = cancels ? int64_t(1) << 30 : int64_t(32) << 20;
+    if (cancels) {
+        HANDLE file = CreateFileA(src.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER end;
+        end.QuadPart = size;
+        const bool sized = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+        CloseHandle(file);
+        ASSERT_TRUE(sized);
+    } else {
+        ASSERT_TRUE(WriteBytes(src, std::string(static_cast<size_t>(size), 'n')));
+    }
     ASSERT_TRUE(WriteBytes(dst, "the old destination"));
     SetLocalWriteTime(dst, LocalTime(2001, 1, 1, 0, 0, 0));
     ASSERT_TRUE(SetFileAttributesA(dst.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
@@ -177,7 +190,7 @@ TEST_P(FailedReplacement, LeavesTheOldFileAsItWasAndNoTemporary)
 
     {
         std::shared_ptr<void> held = GetParam().arrange(*this);
-        Win->ProcessOneFile(src, dst, static_cast<int64_t>(data.size()), opCopy);
+        Win->ProcessOneFile(src, dst, size, opCopy);
     }
 
     EXPECT_EQ(Out(), before) << "the old file stands and nothing is left beside it";
