@@ -407,22 +407,6 @@ TEST_F(CopyRoutine, ExistingDestinationIsReplacedWhole)
     EXPECT_EQ(GetFileAttributesA(dst.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
-// What the destination folder holds, by name.
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string name = entry.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST_F(CopyRoutine, AnExistingDestinationStaysWholeUntilItsReplacementIsComplete)
 {
     const std::string bytes = Pattern(kTestSize);
@@ -435,7 +419,7 @@ TEST_F(CopyRoutine, AnExistingDestinationStaysWholeUntilItsReplacementIsComplete
     ASSERT_FALSE(seen.empty());
     for (const std::string& content : seen) EXPECT_EQ(content, "old");
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
-    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"copy.bin", "source.bin"}));
+    EXPECT_EQ(test_support::NamesIn(dir.Path()), (std::vector<std::string>{"copy.bin", "source.bin"}));
 }
 
 TEST_F(CopyRoutine, AFailedOrCancelledReplacementLeavesTheOldFileAndNoTemporary)
@@ -458,7 +442,7 @@ TEST_F(CopyRoutine, AFailedOrCancelledReplacementLeavesTheOldFileAndNoTemporary)
     cancelAtResume.answer = [](const ProgressCall&) { return DWORD(PROGRESS_CANCEL); };
     EXPECT_FALSE(Copy(src, dst, cancelAtResume));
     EXPECT_EQ(ReadBytes(dst), "old");
-    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"copy.bin", "source.bin"}));
+    EXPECT_EQ(test_support::NamesIn(dir.Path()), (std::vector<std::string>{"copy.bin", "source.bin"}));
 }
 
 TEST_F(CopyRoutine, FailIfExistsLeavesTheDestinationAlone)

@@ -215,21 +215,6 @@ TEST(WinlibStringList, AddStringsAppendsInOrder) {
     EXPECT_EQ(Lines(a), (std::vector<std::string>{"1", "2", "3"}));
 }
 
-// Every name in a folder.
-std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(WinlibStringList, SavingReplacesTheFileAndLeavesNothingBesideIt) {
     test_support::TempFolder folder("stringlist save");
     const std::string path = folder / "History.dat";
@@ -238,7 +223,7 @@ TEST(WinlibStringList, SavingReplacesTheFileAndLeavesNothingBesideIt) {
     list.Add("new");
     list.SaveToFile(path);
     EXPECT_EQ("new\r\n", test_support::ReadBytes(path));
-    EXPECT_EQ(std::vector<std::string>{"History.dat"}, NamesIn(folder.Path()));
+    EXPECT_EQ(std::vector<std::string>{"History.dat"}, test_support::NamesIn(folder.Path()));
 
     // A file that cannot be replaced stays as it was, and nothing is left beside it.
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -246,7 +231,7 @@ TEST(WinlibStringList, SavingReplacesTheFileAndLeavesNothingBesideIt) {
     EXPECT_THROW(list.SaveToFile(path), EStreamError);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ("new\r\n", test_support::ReadBytes(path));
-    EXPECT_EQ(std::vector<std::string>{"History.dat"}, NamesIn(folder.Path()));
+    EXPECT_EQ(std::vector<std::string>{"History.dat"}, test_support::NamesIn(folder.Path()));
 }
 
 // A write that fails half-way (the disk is full) loses nothing of the old file.
@@ -271,7 +256,7 @@ TEST(WinlibStringList, ASaveThatRunsOutOfRoomLeavesTheOldFileWhole) {
 
     EXPECT_THROW(list.SaveToFile(path), EStreamError);
     EXPECT_TRUE(test_support::ReadBytes(path) == old) << "the old history is kept whole";
-    EXPECT_EQ((std::vector<std::string>{"NameFilter.dat", "mounted"}), NamesIn(mount));
+    EXPECT_EQ((std::vector<std::string>{"NameFilter.dat", "mounted"}), test_support::NamesIn(mount));
 }
 
 }  // namespace

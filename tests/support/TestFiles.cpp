@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace test_support {
@@ -293,6 +294,20 @@ std::string TempFolder::CopyIn(const std::string& file) const
     const std::string::size_type cut = file.find_last_of("\\/:");
     const std::string target = path_ + "\\" + (cut == std::string::npos ? file : file.substr(cut + 1));
     return !path_.empty() && CopyFileA(file.c_str(), target.c_str(), FALSE) ? target : std::string();
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace test_support

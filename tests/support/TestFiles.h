@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -96,5 +97,8 @@ private:
     std::string path_;
     bool removed_ = false;
 };
+
+// Every name in a folder but "." and "..", sorted.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 }  // namespace test_support
