@@ -23,7 +23,8 @@ build_width() {
             -DCMAKE_TOOLCHAIN_FILE="$QUORCOPY_ROOT/cmake/toolchain-$width.cmake" >/dev/null
     fi
     say "building $width"
-    cmake --build "$dir" "${@:2}"
+    # QUORCOPY_JOBS caps the compilers running at once (several work trees building on one machine).
+    cmake --build "$dir" ${QUORCOPY_JOBS:+-j "$QUORCOPY_JOBS"} "${@:2}"
 }
 
 # display_alive DISPLAY: true when an X server answers on that local display or the display is remote.
