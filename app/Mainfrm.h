@@ -8,6 +8,7 @@
 #include "Forms.h"
 #include "ImgList.h"
 #include "Menus.h"
+#include "Operation.h"
 #include "StdCtrls.h"
 #include "StringList.h"
 #include "SysUtils.h"
@@ -267,21 +268,31 @@ public:
     // ---- One-file operation (Mainfrm_onefile.cpp) ----
     // `expected`, when known, is the final path the walk met the file under: Cut and Crush act on the
     // file only while its own handle still leads there.
-    void ProcessOneFile(const std::string& src, const std::string& dst, int64_t size, int op,
+    void ProcessOneFile(const std::string& src, const std::string& dst, int64_t size, TOperation op,
                         const std::wstring& expected = std::wstring());
     std::string MakeStampedName(const std::string& path, const std::string& tag);
     std::string LastErrorText();
+    // What CopyProgressRoutine answers for the window it was given: the file bar brought up to date,
+    // the window's messages handled every few milliseconds, then stop or cancel for "Pause" and
+    // "Cancel".
+    DWORD CopyProgress(int64_t total, int64_t done);
 
     // ---- Operation walk (Mainfrm_walk.cpp) ----
     // 0 after the walk; -1 when a Copy or Cut had no destination folder and treated nothing.
-    int RunOperation(int op);
-    void ProcessFolder(const std::string& src, const std::string& dst, int op);
+    int RunOperation(TOperation op);
+    void ProcessFolder(const std::string& src, const std::string& dst, TOperation op);
     // True when the folder and all it held are gone; what it refuses to touch is logged as an error.
     bool DeleteFolderTree(const std::string& folder);
     void RemoveEmptySubfolders(const std::string& folder);
     void RemoveSourceFolders();
 
     // ---- Run control (Mainfrm_run.cpp) ----
+    // A run is active: "Pause" shows and "Begin" is disabled, from the window state for the run until
+    // the report has put the window back (either sign alone counts). Handlers that must not act during
+    // a run ask this.
+    bool RunIsActive() const;
+    // A search runs: "Stop searching..." is enabled from the search's start until it has unwound.
+    bool SearchRuns() const;
     void bbBeginClick(TObject* Sender);
     void bbPauseClick(TObject* Sender);
     void ReclickBeginButtonTimer(TObject* Sender);
@@ -299,8 +310,12 @@ public:
     void FinishFoldAnimation();  // a fold animation that runs reaches its end at once
     void PageControl1DrawTab(TObject* Control, int TabIndex, const TRect& Rect, bool Active, HDC Dc);
     void rbCopyClick(TObject* Sender);
+    // The radio button and the picture of an operation.
+    TRadioButton* OperationButton(TOperation op) const;
+    TImage* OperationPicture(TOperation op) const;
 
     // ---- Embedded folder trees (Mainfrm_trees.cpp) ----
+    struct BrowseCall;  // one call of the shell's browse dialog: the data its callback gets
     void Timer1Timer(TObject* Sender);
     void Timer2Timer(TObject* Sender);
     void BitBtn3Click(TObject* Sender);
@@ -413,20 +428,21 @@ private:
     int ResolveExistingFile(const std::string& src, std::string& dst, int64_t size, DWORD& oldAttributes);
     std::string FlattenedDestination(const std::string& dst) const;
     void AppendLog(const std::string& entry);
+    DWORD FCopyPumpTick = 0;  // when the copy's progress last let the window handle its messages
     // -- Mainfrm_walk.cpp --
     std::wstring FDestReal;                // final path of the run's destination folder (Copy, Cut)
     std::vector<std::wstring> FWalkTrail;  // final paths of the folders the walk is inside, outermost first
     TDateTime FTimeFrom = 0, FTimeTo = 0;  // the time window of the filters, taken when a walk starts
     void TakeTimeWindow();
-    void RunFileSource(const std::string& source, const std::string& dest, int op);
-    void RunFolderSource(const std::string& source, const std::string& dest, int op);
-    void WalkFolder(const std::string& src, const std::string& dst, int op, const std::wstring& real);
-    void WalkSubfolder(const std::string& src, const std::string& dst, int op, const std::wstring& real,
+    void RunFileSource(const std::string& source, const std::string& dest, TOperation op);
+    void RunFolderSource(const std::string& source, const std::string& dest, TOperation op);
+    void WalkFolder(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real);
+    void WalkSubfolder(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real,
                        const FolderEntry& entry);
-    void WalkFile(const std::string& src, const std::string& dst, int op, const std::wstring& real,
+    void WalkFile(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real,
                   const FolderEntry& entry);
     bool PassesFilters(const std::string& name, TDateTime time, int64_t size);
-    void HandOnFile(const std::string& path, const std::string& dst, int64_t size, int op, const std::wstring& expected);
+    void HandOnFile(const std::string& path, const std::string& dst, int64_t size, TOperation op, const std::wstring& expected);
     bool DestinationFileIsSafe(const std::string& dst);
     bool LinkWouldLoop(const std::wstring& target) const;
     // True, logged and counted, when removing or moving aside `folder` would take a source with it.
@@ -436,11 +452,13 @@ private:
     void RemoveLinkOrLog(const std::string& link);
     void WaitWhilePaused();
     // -- Mainfrm_run.cpp --
-    bool FRunActive = false;  // bbBeginClick is inside a run (from the window state for the run to its report)
+    // bbBeginClick is inside its run, before the run's own report: a "Cancel" pressed meanwhile only
+    // raises the abort flag, and the run's end comes back for the one report.
+    bool FInsideRun = false;
     void TurnOffRememberedAnswers();
     void AddToHistory(TComboBox* box, const std::string& file);
-    int ChosenOperation() const;
-    void ShowRunControls(int op);
+    TOperation ChosenOperation() const;
+    void ShowRunControls(TOperation op);
     void WritePlan();
     bool AskFreeSpace();
     // The walk and the search let the window handle its messages at least this often, also inside a
@@ -505,8 +523,9 @@ void CloseBrowseDialogs();
 // True when the destination is the source or lies inside it (Mainfrm_run.cpp).
 bool IsSameOrSubPath(const std::string& source, const std::string& destination);
 
-// The progress routine of every file copy (Mainfrm_onefile.cpp): feeds FileProgressBar, lets "Pause"
-// and "Cancel" act during the copy, and answers stop or cancel for them.
+// The progress routine of every file copy (Mainfrm_onefile.cpp), with the main window as its data:
+// feeds FileProgressBar, lets "Pause" and "Cancel" act during the copy, and answers stop or cancel
+// for them. Without a window it cancels.
 DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred,
                                    LARGE_INTEGER streamSize, LARGE_INTEGER streamTransferred, DWORD stream,
                                    DWORD reason, HANDLE source, HANDLE destination, LPVOID data);

@@ -3,6 +3,7 @@
 // SysClipTimer once no run and no search is active: it becomes the source list for a Copy.
 #include "Mainfrm.h"
 
+#include "Handles.h"
 #include "Walkutil.h"
 
 #include <shlobj.h>
@@ -15,38 +16,6 @@ namespace {
 
 // A path is read into a buffer of this many characters, its terminating zero included.
 constexpr size_t kPathBuffer = 260;
-
-// The clipboard, open while the object lives (without an owner window).
-class ClipboardOpen {
-public:
-    ClipboardOpen() : open_(OpenClipboard(nullptr) != FALSE) {}
-    ~ClipboardOpen() {
-        if (open_) CloseClipboard();
-    }
-    ClipboardOpen(const ClipboardOpen&) = delete;
-    ClipboardOpen& operator=(const ClipboardOpen&) = delete;
-    explicit operator bool() const { return open_; }
-
-private:
-    bool open_;
-};
-
-// A global memory block, locked while the object lives.
-class GlobalLockGuard {
-public:
-    explicit GlobalLockGuard(HGLOBAL block) : block_(block), data_(block ? GlobalLock(block) : nullptr) {}
-    ~GlobalLockGuard() {
-        if (data_) GlobalUnlock(block_);
-    }
-    GlobalLockGuard(const GlobalLockGuard&) = delete;
-    GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
-    const BYTE* Data() const { return static_cast<const BYTE*>(data_); }
-    SIZE_T Size() const { return data_ ? GlobalSize(block_) : 0; }
-
-private:
-    HGLOBAL block_;
-    void* data_;
-};
 
 // The paths of a dropped-file list as the clipboard holds it (a DROPFILES header, then the names,
 // each ending with a zero, and an empty name), in their order. False when the block holds no such
@@ -141,16 +110,17 @@ void TQuorCopyPasteWin::ClipboardChanged(TMessage& Message) {
         // An icon that is there already is refused; either way nothing is to be done.
     }
 
-    if (bbPause->Visible() || !cbMonitorClipboard->Checked()) return;
+    if (RunIsActive() || !cbMonitorClipboard->Checked()) return;
 
-    ClipboardOpen clipboard;
+    TClipboardOpen clipboard;
     if (!clipboard) return;  // another program holds it: this change is not taken
     const HANDLE list = GetClipboardData(CF_HDROP);
     if (!list) return;
     std::vector<std::string> paths;
     {
-        GlobalLockGuard memory(static_cast<HGLOBAL>(list));
-        if (!memory.Data() || !ReadFileList(memory.Data(), memory.Size(), paths)) return;
+        TGlobalLock memory(static_cast<HGLOBAL>(list));
+        const auto* data = static_cast<const BYTE*>(memory.Data());
+        if (!data || !ReadFileList(data, memory.Size(), paths)) return;
     }
     FClipFiles->Clear();
     for (const std::string& path : paths) FClipFiles->Add(path);
@@ -160,7 +130,7 @@ void TQuorCopyPasteWin::ClipboardChanged(TMessage& Message) {
 
 void TQuorCopyPasteWin::SysClipTimerTimer(TObject*) {
     // The list waits while a run is active or a search runs.
-    if (!bbBegin->Enabled() || StopSearch->Enabled()) return;
+    if (RunIsActive() || SearchRuns()) return;
 
     // A single copied file is not taken; a single folder is.
     if (FClipFiles->Count() == 1 && FileExists((*FClipFiles)[0])) {

@@ -4,6 +4,7 @@
 
 #include "Existsform.h"
 #include "Folderexists.h"
+#include "WindowProcs.h"
 
 #include <shellapi.h>
 
@@ -95,13 +96,7 @@ TQuorCopyPasteWin::TQuorCopyPasteWin(TComponent* AOwner) : TForm(AOwner, "TQuorC
 
     // The creation handler runs now; an error in it is shown and ends it at that step, and the
     // window lives on.
-    try {
-        DoCreate();
-    } catch (const std::exception& e) {
-        if (Application) Application->HandleException(e);
-    } catch (...) {
-        if (Application) Application->HandleException(Exception(""));
-    }
+    CallGuarded([this] { DoCreate(); });
 }
 
 TQuorCopyPasteWin::~TQuorCopyPasteWin() {

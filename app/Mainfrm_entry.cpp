@@ -45,7 +45,7 @@ void TQuorCopyPasteWin::WMCopyData(TMessage& Message) {
     text.resize(std::strlen(text.c_str()));
 
     // A run takes no new sources: the text is dropped and only the window comes forward.
-    if (text != kShowWord && !bbPause->Visible()) {
+    if (text != kShowWord && !RunIsActive()) {
         const int index = OfferIncomingPath(text);
         if (Application) Application->BringToFront();
         if (index < 0)

@@ -261,16 +261,17 @@ void TQuorCopyPasteWin::CreateOperationSection() {
         {&Panel20, "Panel20", Panel7, &rbDelete, "rbDelete", "Delete", &imdelete, "imdelete", "PIC_OP_DELETE"},
         {&Panel17, "Panel17", Panel7, &rbCrush, "rbCrush", "Crush", &imcrash, "imcrash", "PIC_OP_CRUSH"},
     };
-    for (int op = 0; op < 5; ++op) {
-        const Cell& c = cells[op];
-        const int place = op < 2 ? op : op - 2;
+    for (TOperation op : kOperations) {
+        const int code = OperationCode(op);
+        const Cell& c = cells[code];
+        const int place = code < 2 ? code : code - 2;
         TPanel* cell = Holder(this, c.cellName, c.row, alLeft, place * 128, 0, 128, 91);
         auto* rb = Make<TRadioButton>(this, c.buttonName, cell, 8, 8, 113, 17);
         rb->SetCaption(c.caption);
-        rb->Tag = op;
+        rb->Tag = code;
         auto* im = Make<TImage>(this, c.pictureName, cell, 24, 26, 64, 64);
         LoadPicture(im->Picture(), c.resource);
-        im->Tag = op;
+        im->Tag = code;
         *c.cell = cell;
         *c.button = rb;
         *c.picture = im;

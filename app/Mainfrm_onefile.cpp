@@ -18,8 +18,6 @@ std::function<void(const std::string& path, int64_t offset, DWORD length)> Crush
 
 namespace {
 
-enum { opCopy = 0, opCut = 1, opTrash = 2, opDelete = 3, opCrush = 4 };
-
 constexpr DWORD kArchiveOnly = FILE_ATTRIBUTE_ARCHIVE;
 constexpr int kCrushBlock = 256;
 constexpr int kLastCrushName = 99998;
@@ -48,21 +46,23 @@ int64_t ElapsedSince(uint64_t startTick)
 }  // namespace
 
 DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred, LARGE_INTEGER,
-                                   LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID)
+                                   LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID data)
 {
-    static DWORD lastPump = 0;
-    TQuorCopyPasteWin* win = QuorCopyPasteWin;
-    if (win == nullptr) return PROGRESS_CANCEL;
-    win->ShowFileBar(totalSize.QuadPart, totalTransferred.QuadPart);
-    if (GetTickCount() - lastPump >= kPumpIntervalMs) {
-        win->FlushProgress();  // what the window paints at the pump is current
+    auto* win = static_cast<TQuorCopyPasteWin*>(data);
+    return win ? win->CopyProgress(totalSize.QuadPart, totalTransferred.QuadPart) : PROGRESS_CANCEL;
+}
+
+DWORD TQuorCopyPasteWin::CopyProgress(int64_t total, int64_t done)
+{
+    ShowFileBar(total, done);
+    if (GetTickCount() - FCopyPumpTick >= kPumpIntervalMs) {
+        FlushProgress();  // what the window paints at the pump is current
         if (Application) Application->ProcessMessages();
-        lastPump = GetTickCount();
-        win = QuorCopyPasteWin;  // the handlers that ran may have closed the window
-        if (win == nullptr) return PROGRESS_CANCEL;
+        FCopyPumpTick = GetTickCount();
     }
-    if (win->FAbort) return PROGRESS_CANCEL;
-    if (win->FPaused) return PROGRESS_STOP;
+    // A close of the window meanwhile raised the abort flag too.
+    if (FAbort) return PROGRESS_CANCEL;
+    if (FPaused) return PROGRESS_STOP;
     return PROGRESS_CONTINUE;
 }
 
@@ -75,16 +75,15 @@ std::string TQuorCopyPasteWin::LastErrorText() { return ::LastErrorText(); }
 
 void TQuorCopyPasteWin::AppendLog(const std::string& entry) { Memo1->AddLine(entry); }
 
-void TQuorCopyPasteWin::ProcessOneFile(const std::string& src, const std::string& dst, int64_t size, int op,
+void TQuorCopyPasteWin::ProcessOneFile(const std::string& src, const std::string& dst, int64_t size, TOperation op,
                                        const std::wstring& expected)
 {
     switch (op) {
-        case opCopy: CopyOneFile(src, dst, size, false, expected); break;
-        case opCut: CopyOneFile(src, dst, size, true, expected); break;
-        case opTrash: TrashOneFile(src); break;
-        case opDelete: DeleteOneFile(src); break;
-        case opCrush: CrushOneFile(src, expected); break;
-        default: break;
+        case TOperation::Copy: CopyOneFile(src, dst, size, false, expected); break;
+        case TOperation::Cut: CopyOneFile(src, dst, size, true, expected); break;
+        case TOperation::Trash: TrashOneFile(src); break;
+        case TOperation::Delete: DeleteOneFile(src); break;
+        case TOperation::Crush: CrushOneFile(src, expected); break;
     }
 }
 
@@ -207,7 +206,7 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
     }
     look.Close();
 
-    if (SetDeleteOnClose(file.Get(), true) && file.CloseChecked()) {
+    if (SetDeleteOnClose(file.Get(), true) && file.Close()) {
         ++FDoneFiles;
         return;
     }
@@ -402,7 +401,7 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
     }
 
     while (action == AnswerOverwrite) {
-        if (CopyFileWithProgress(src.c_str(), dst.c_str(), CopyProgressRoutine, nullptr, nullptr,
+        if (CopyFileWithProgress(src.c_str(), dst.c_str(), CopyProgressRoutine, this, nullptr,
                                  COPY_FILE_RESTARTABLE)) {
             FCopiedBytes += size;
             ++FDoneFiles;

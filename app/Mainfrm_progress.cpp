@@ -106,11 +106,11 @@ void TQuorCopyPasteWin::ShowProgress()
 void TQuorCopyPasteWin::bbCancelClick(TObject*)
 {
     pExists->SetVisible(false);
-    if (StopSearch->Enabled()) StopSearchClick(StopSearch);
+    if (SearchRuns()) StopSearchClick(StopSearch);
     // A "Begin" still waiting for the search to end does not start after "Cancel".
     ReclickBeginButton->SetEnabled(false);
 
-    if (FRunActive) {
+    if (FInsideRun) {
         // Pressed during a run: the walk and the copy stop at their next look at the flags, and the
         // run's end logs its abort and end time and comes back here for the one report. Until then the
         // run is still active, so "Begin" stays disabled and no new run can clear the flag the old

@@ -13,14 +13,12 @@
 
 namespace {
 
-enum { opCopy = 0, opCut = 1, opTrash = 2, opDelete = 3, opCrush = 4 };
-
 constexpr int kSourcesSection = 1;
 
 // The longest the walk and the search go without handling the window's messages.
 constexpr DWORD kPumpPaceMs = 50;
 
-// Marks the run as active for the life of the guard, whichever way the run ends.
+// Marks bbBeginClick as inside its run for the life of the guard, whichever way the run ends.
 class RunScope {
 public:
     explicit RunScope(bool& active) : active_(active) { active_ = true; }
@@ -74,15 +72,14 @@ void TQuorCopyPasteWin::AddToHistory(TComboBox* box, const std::string& file)
     lines.SaveToFile(file);
 }
 
-int TQuorCopyPasteWin::ChosenOperation() const
+TOperation TQuorCopyPasteWin::ChosenOperation() const
 {
-    TRadioButton* buttons[] = {rbCopy, rbCut, rbTrash, rbDelete, rbCrush};
-    for (int op = opCopy; op <= opCrush; ++op)
-        if (buttons[op]->Checked()) return op;
-    return opCopy;
+    for (TOperation op : kOperations)
+        if (OperationButton(op)->Checked()) return op;
+    return TOperation::Copy;
 }
 
-void TQuorCopyPasteWin::ShowRunControls(int op)
+void TQuorCopyPasteWin::ShowRunControls(TOperation op)
 {
     for (int i = 0; i <= 2; ++i) {
         if (FSectionPanels[i]) FSectionPanels[i]->SetEnabled(false);
@@ -94,7 +91,7 @@ void TQuorCopyPasteWin::ShowRunControls(int op)
     bbBegin->SetEnabled(false);
 
     if (FCurrentAnimation) FCurrentAnimation->SetVisible(false);
-    FCurrentAnimation = op <= opCut ? aniCopy : op == opTrash ? aniTrash : aniDelete;
+    FCurrentAnimation = Copies(op) ? aniCopy : op == TOperation::Trash ? aniTrash : aniDelete;
     FCurrentAnimation->SetVisible(true);
     aniSearch->SetVisible(false);
     aniProgressBar->SetVisible(true);
@@ -142,10 +139,14 @@ bool TQuorCopyPasteWin::AskFreeSpace()
     return ShowMessageBox(Handle(), text, "Question", MB_YESNO) == IDYES;
 }
 
+bool TQuorCopyPasteWin::RunIsActive() const { return bbPause->Visible() || !bbBegin->Enabled(); }
+
+bool TQuorCopyPasteWin::SearchRuns() const { return StopSearch->Enabled(); }
+
 void TQuorCopyPasteWin::bbBeginClick(TObject*)
 {
     // One run at a time: neither the re-press timer nor a stray call starts a run inside a run.
-    if (FRunActive) return;
+    if (RunIsActive()) return;
 
     pExists->SetVisible(false);
 
@@ -177,7 +178,7 @@ void TQuorCopyPasteWin::bbBeginClick(TObject*)
     FinishFoldAnimation();
     TurnOffRememberedAnswers();
 
-    if (StopSearch->Enabled()) {
+    if (SearchRuns()) {
         // The search stops at its next look at the flag; the timer starts the run once it has.
         StopSearchClick(StopSearch);
         ReclickBeginButton->SetEnabled(true);
@@ -187,14 +188,14 @@ void TQuorCopyPasteWin::bbBeginClick(TObject*)
     AddToHistory(cbFName, FNameFilterFile);
     AddToHistory(cbPath, FHistoryFile);
 
-    const int op = ChosenOperation();
-    if ((op == opCopy || op == opCut) && Trim(cbPath->Text()).empty()) {
+    const TOperation op = ChosenOperation();
+    if (NeedsDestination(op) && Trim(cbPath->Text()).empty()) {
         ShowMessage("Destination folder is invaild. Please select another one.");
         return;
     }
 
     try {
-        RunScope run(FRunActive);
+        RunScope run(FInsideRun);
         ReclickBeginButton->SetEnabled(false);
         ShowRunControls(op);
         WritePlan();
@@ -209,7 +210,7 @@ void TQuorCopyPasteWin::bbBeginClick(TObject*)
         bool refused = false;
         if (!FStopSearch) {
             AllProgressBar->SetMax(ClampToBar(FFoundBytes / FProgressUnit));
-            if (op == opCopy || op == opCut) refused = !AskFreeSpace();
+            if (Copies(op)) refused = !AskFreeSpace();
         }
 
         if (refused) {
@@ -219,7 +220,7 @@ void TQuorCopyPasteWin::bbBeginClick(TObject*)
             AppendLog("\r\nStarting Time " + DateTimeToStr(Now()));
             RunOperation(op);
             // A window that is closing leaves the source folders as they are.
-            if (op >= opCut && op <= opCrush && !FClosing) RemoveSourceFolders();
+            if (RemovesSources(op) && !FClosing) RemoveSourceFolders();
             if (FAbort) AppendLog("\r\nUser abort!");
             AppendLog("\r\nEnding Time " + DateTimeToStr(Now()));
         }
@@ -254,9 +255,9 @@ void TQuorCopyPasteWin::bbPauseClick(TObject*)
 
 void TQuorCopyPasteWin::ReclickBeginButtonTimer(TObject*)
 {
-    if (StopSearch->Enabled()) return;  // the stopped search is still unwinding
+    if (SearchRuns()) return;  // the stopped search is still unwinding
     ReclickBeginButton->SetEnabled(false);
-    if (FRunActive) return;
+    if (RunIsActive()) return;
     bbBeginClick(bbBegin);
 }
 

@@ -60,7 +60,7 @@ private:
 
 void TQuorCopyPasteWin::SearchTimerTimer(TObject*)
 {
-    if (StopSearch->Enabled()) {
+    if (SearchRuns()) {
         // A search is running and this tick runs inside its pump: it stops, and a later tick, once it
         // has unwound, starts the new one.
         FStopSearch = true;

@@ -37,8 +37,6 @@ TColor PanelColor(int index) { return index % 2 == 0 ? kEvenPanel : kOddPanel; }
 TColor HoverColor(int index) { return index % 2 == 0 ? kEvenHover : kOddHover; }
 TColor FrameColor(int index) { return index % 2 == 0 ? kEvenFrame : kOddFrame; }
 
-bool IsWithoutDestination(int op) { return op >= 2 && op <= 4; }
-
 long long WholeDays(TDateTime v) { return static_cast<long long>(v); }
 
 }  // namespace
@@ -66,14 +64,7 @@ void TQuorCopyPasteWin::RefreshSectionTitles(int open) {
     if (open == kOperationSection) {
         CopyCutLabel->SetCaption("Select operation\n");
     } else {
-        std::string chosen = rbCopy->Caption();
-        for (TRadioButton* rb : {rbCopy, rbCut, rbTrash, rbDelete, rbCrush}) {
-            if (rb->Checked()) {
-                chosen = rb->Caption();
-                break;
-            }
-        }
-        CopyCutLabel->SetCaption(chosen + "\n");
+        CopyCutLabel->SetCaption(OperationButton(ChosenOperation())->Caption() + "\n");
     }
 
     // 3. The sources.
@@ -120,7 +111,7 @@ void TQuorCopyPasteWin::RefreshSectionTitles(int open) {
     }
 
     // 5. The destination: no destination for the operations that leave nothing behind.
-    if (rbTrash->Checked() || rbDelete->Checked() || rbCrush->Checked()) {
+    if (!NeedsDestination(ChosenOperation())) {
         ToPanel->SetEnabled(false);
         ToLabel->SetCaption("\n\n");
     } else {
@@ -160,7 +151,7 @@ void TQuorCopyPasteWin::OpenSection(int index) {
     // Every section but the open one folds to its title; the destination section to a pixel when
     // the operation has no destination.
     const int open = ScrollBox2->Tag;
-    const bool noDestination = rbTrash->Checked() || rbDelete->Checked() || rbCrush->Checked();
+    const bool noDestination = !NeedsDestination(ChosenOperation());
     for (int i = 0; i < FSectionCount; ++i) {
         if (i == open) continue;
         const int height = (i == kDestinationSection && noDestination) ? 1 : FSectionLabels[i]->Height();
@@ -298,38 +289,44 @@ void TQuorCopyPasteWin::PageControl1DrawTab(TObject* Control, int TabIndex, cons
               DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
 }
 
+TRadioButton* TQuorCopyPasteWin::OperationButton(TOperation op) const {
+    TRadioButton* const buttons[kOperationCount] = {rbCopy, rbCut, rbTrash, rbDelete, rbCrush};
+    return buttons[OperationCode(op)];
+}
+
+TImage* TQuorCopyPasteWin::OperationPicture(TOperation op) const {
+    TImage* const pictures[kOperationCount] = {imcopy1, imcut1, imtrash1, imdelete1, imcrash1};
+    return pictures[OperationCode(op)];
+}
+
 void TQuorCopyPasteWin::rbCopyClick(TObject* Sender) {
     // Checking a radio button from code clicks it: those clicks come back here and are left alone.
     if (FChoosingOperation) return;
-    TRadioButton* buttons[5] = {rbCopy, rbCut, rbTrash, rbDelete, rbCrush};
-    TImage* icons[5] = {imcopy1, imcut1, imtrash1, imdelete1, imcrash1};
 
     // The operation chosen so far. A clicked radio button is already checked when its click arrives,
     // so it counts only when no other button is checked.
-    int old = -1;
-    for (int i = 0; i < 5 && old < 0; ++i)
-        if (buttons[i]->Checked() && buttons[i] != Sender) old = i;
-    for (int i = 0; i < 5 && old < 0; ++i)
-        if (buttons[i]->Checked()) old = i;
-    if (old < 0) old = 0;
+    TOperation old = TOperation::Copy;
+    bool found = false;
+    for (TOperation op : kOperations)
+        if (!found && OperationButton(op)->Checked() && OperationButton(op) != Sender) old = op, found = true;
+    for (TOperation op : kOperations)
+        if (!found && OperationButton(op)->Checked()) old = op, found = true;
 
     // The operation asked for: the Tag of a picture or radio button; anything else means Copy.
-    int chosen = 0;
-    if (dynamic_cast<TImage*>(Sender) || dynamic_cast<TRadioButton*>(Sender)) {
-        chosen = dynamic_cast<TComponent*>(Sender)->Tag;
-        if (chosen < 0 || chosen > 4) chosen = 0;
-    }
+    TOperation chosen = TOperation::Copy;
+    if (dynamic_cast<TImage*>(Sender) || dynamic_cast<TRadioButton*>(Sender))
+        chosen = OperationOfCode(dynamic_cast<TComponent*>(Sender)->Tag);
 
     {
         FlagScope busy(FChoosingOperation);
-        for (int i = 0; i < 5; ++i) {
-            buttons[i]->SetChecked(i == chosen);
-            icons[i]->SetVisible(i == chosen);
+        for (TOperation op : kOperations) {
+            OperationButton(op)->SetChecked(op == chosen);
+            OperationPicture(op)->SetVisible(op == chosen);
         }
     }
 
     // Between an operation with a destination and one without, the sections are laid out anew.
-    if (IsWithoutDestination(old) != IsWithoutDestination(chosen)) OpenSection(kOperationSection);
+    if (NeedsDestination(old) != NeedsDestination(chosen)) OpenSection(kOperationSection);
 }
 
 void TQuorCopyPasteWin::FinishFoldAnimation() {

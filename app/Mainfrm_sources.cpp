@@ -2,6 +2,7 @@
 // dropped files, and the follow-up after the sources change.
 #include "Mainfrm.h"
 
+#include "Handles.h"
 #include "Walkutil.h"
 
 #include <shellapi.h>
@@ -17,19 +18,17 @@ const char kRemoveQuestion[] = "Are you sure to remove the selected copy items f
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Hands a dropped list back to the system however the handler ends.
-class DropGuard {
-public:
-    explicit DropGuard(HDROP drop) : drop_(drop) {}
-    ~DropGuard() {
-        if (drop_) DragFinish(drop_);
+// A dropped list, handed back to the system however the handler ends.
+struct DropTraits {
+    using Value = HDROP;
+    static Value Invalid() { return nullptr; }
+    static bool Valid(Value drop) { return drop != nullptr; }
+    static bool Close(Value drop) {
+        DragFinish(drop);
+        return true;
     }
-    DropGuard(const DropGuard&) = delete;
-    DropGuard& operator=(const DropGuard&) = delete;
-
-private:
-    HDROP drop_;
 };
+using DropGuard = THandle<DropTraits>;
 
 }  // namespace
 
@@ -135,7 +134,7 @@ void TQuorCopyPasteWin::WMDropFiles(TMessage& Message) {
     HDROP drop = reinterpret_cast<HDROP>(Message.WParam);
     DropGuard guard(drop);
     SetForegroundWindow(Handle());
-    if (bbPause->Visible()) return;  // a run takes no new sources
+    if (RunIsActive()) return;  // a run takes no new sources
 
     // The names are read in UTF-16: the 8-bit call gives a look-alike for a character the code page
     // lacks ("O.txt" for "\u03A9.txt"), which names another file. Such a name is refused, with the

@@ -64,10 +64,11 @@ void TQuorCopyPasteWin::StopForClose() {
     // go, a question that is up is answered "Skip", and nothing more is written once the walk has
     // unwound. No timer starts anything new.
     FClosing = true;
-    if (StopSearch->Enabled()) FStopSearch = true;
+    if (SearchRuns()) FStopSearch = true;
     FPaused = false;
     FAbort = true;
-    for (TTimer* timer : {SearchTimer, ReclickBeginButton, ParamTimer4, SysClipTimer}) timer->SetEnabled(false);
+    for (TTimer* timer : {SearchTimer, ReclickBeginButton, ParamTimer4, SysClipTimer, Timer1, Timer2})
+        timer->SetEnabled(false);
     TCustomForm* const questions[] = {FileExistsForm, FolderExistsForm, NewDir};
     for (TCustomForm* question : questions)
         if (question && question->Visible()) question->Close();

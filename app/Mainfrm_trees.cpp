@@ -6,9 +6,12 @@
 // tree fills the source field.
 #include "Mainfrm.h"
 
+#include "WindowProcs.h"
+
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,6 +30,21 @@ struct TQuorCopyPasteWin::BrowseSide {
     void (TQuorCopyPasteWin::*open)();
 };
 
+// One call of the shell's browse dialog, on the stack of the opening operation while the call runs:
+// the dialog's callback gets it as its data. It carries the window (with the window's life token, for
+// a call that outlives the window) and what the select requests need of the dialog.
+struct TQuorCopyPasteWin::BrowseCall {
+    TQuorCopyPasteWin* window;
+    std::shared_ptr<bool> alive;
+    HWND dialog = nullptr;  // from BFFM_INITIALIZED on
+    HWND tree = nullptr;    // the tree view found in it then, if any
+    unsigned selectionReports = 0;  // a select request looks at this count to see whether the tree moved
+    bool quietSelection = false;    // while set, the tree's selection reports write nothing
+
+    // The window, while it lives.
+    TQuorCopyPasteWin* Window() const { return *alive ? window : nullptr; }
+};
+
 namespace {
 
 // Messages of the browse dialog.
@@ -37,30 +55,41 @@ constexpr LONG kEmbeddedStyleMask = static_cast<LONG>(0xFF30FFFF);
 constexpr UINT kDestinationFlags = BIF_NEWDIALOGSTYLE | BIF_EDITBOX;         // 0x50
 constexpr UINT kSourceFlags = BIF_BROWSEINCLUDEFILES | BIF_RETURNONLYFSDIRS;  // 0x4001
 
-// The window whose trees are open; the callbacks carry no data of their own. The flag is the
-// window's life token: false once the window object is gone.
-TQuorCopyPasteWin* TreesWindow = nullptr;
-std::shared_ptr<bool> TreesWindowAlive;
+using BrowseCall = TQuorCopyPasteWin::BrowseCall;
 
-TQuorCopyPasteWin* LiveTreesWindow() { return TreesWindowAlive && *TreesWindowAlive ? TreesWindow : nullptr; }
+// Every browse call that has not returned yet, in the order they began (the calls nest, so they
+// return newest first). The select requests and the close of the trees find a dialog's call here.
+std::vector<BrowseCall*> OpenCalls;
 
-// Every browse dialog whose call has not returned yet, in the order they opened (the calls nest, so
-// they return newest first), with the tree view found in it.
-struct OpenBrowseDialog {
-    HWND dialog;
-    HWND tree;
+// Keeps a call among the open ones while the shell's call runs. Once it has returned, its dialog is
+// gone; a tree view of it that still lies in a host panel goes too (it would report to nobody), and
+// the slots that named them are cleared.
+class OpenCallScope {
+public:
+    OpenCallScope(BrowseCall& call, HWND& dialogSlot, HWND& treeSlot)
+        : call_(call), dialogSlot_(dialogSlot), treeSlot_(treeSlot) {
+        OpenCalls.push_back(&call_);
+    }
+    ~OpenCallScope() {
+        OpenCalls.erase(std::remove(OpenCalls.begin(), OpenCalls.end(), &call_), OpenCalls.end());
+        if (call_.tree && IsWindow(call_.tree)) DestroyWindow(call_.tree);
+        if (call_.dialog && dialogSlot_ == call_.dialog) dialogSlot_ = nullptr;
+        if (call_.tree && treeSlot_ == call_.tree) treeSlot_ = nullptr;
+    }
+    OpenCallScope(const OpenCallScope&) = delete;
+    OpenCallScope& operator=(const OpenCallScope&) = delete;
+
+private:
+    BrowseCall& call_;
+    HWND& dialogSlot_;
+    HWND& treeSlot_;
 };
-std::vector<OpenBrowseDialog> OpenDialogs;
 
-// Counts the selection reports of both trees; a select request looks at it to see whether it moved.
-unsigned SelectionReports = 0;
-// While set, the trees' selection reports write nothing (a select request is finding its way).
-bool QuietSelection = false;
-
-// The tree view of a browse dialog that is open, or none.
-HWND TreeOfOpenDialog(HWND dialog) {
-    for (const OpenBrowseDialog& open : OpenDialogs)
-        if (open.dialog == dialog) return open.tree;
+// The open call whose dialog this is, or none.
+BrowseCall* CallOfDialog(HWND dialog) {
+    if (!dialog) return nullptr;
+    for (BrowseCall* call : OpenCalls)
+        if (call->dialog == dialog) return call;
     return nullptr;
 }
 
@@ -83,8 +112,9 @@ void PlaceTreeView(HWND tree, TPanel* host) {
 
 // BFFM_INITIALIZED: the dialog is remembered, moved out of sight, stripped of its two buttons, and
 // its tree view (or, without one, the whole dialog) goes into the host panel.
-void EmbedDialog(HWND dialog, HWND& dialogSlot, HWND& treeSlot, TPanel* host, TPanel* park) {
+void EmbedDialog(BrowseCall& call, HWND dialog, HWND& dialogSlot, HWND& treeSlot, TPanel* host, TPanel* park) {
     dialogSlot = dialog;
+    call.dialog = dialog;
     RECT r{};
     GetWindowRect(dialog, &r);
     MoveWindow(dialog, -5, -30, r.right - r.left, r.bottom - r.top, FALSE);
@@ -97,7 +127,7 @@ void EmbedDialog(HWND dialog, HWND& dialogSlot, HWND& treeSlot, TPanel* host, TP
 
     HWND found = FindTreeViewChild(dialog);
     if (found) treeSlot = found;
-    OpenDialogs.push_back({dialog, found});
+    call.tree = found;
     if (treeSlot) {
         SetParent(treeSlot, host->Handle());
         SetParent(dialog, park->Handle());
@@ -106,23 +136,12 @@ void EmbedDialog(HWND dialog, HWND& dialogSlot, HWND& treeSlot, TPanel* host, TP
     }
 }
 
-// After a browse call has returned: its dialog is gone; a tree view of it that still lies in a host
-// panel goes too (it would report to nobody), and what named them is cleared.
-void ForgetEndedDialogs(size_t mark, HWND& dialogSlot, HWND& treeSlot) {
-    while (OpenDialogs.size() > mark) {
-        const OpenBrowseDialog ended = OpenDialogs.back();
-        OpenDialogs.pop_back();
-        if (ended.tree && IsWindow(ended.tree)) DestroyWindow(ended.tree);
-        if (dialogSlot == ended.dialog) dialogSlot = nullptr;
-        if (ended.tree && treeSlot == ended.tree) treeSlot = nullptr;
-    }
-}
-
 // Selects a path on a drive in the tree by its names, level by level from the drive's item, which
 // the dialog itself finds. Only the selection of the path's own item is reported; when the path is
 // not in the tree, or was selected already, the selection goes back to where it was. True when the
 // path is selected.
-bool SelectByNames(HWND dialog, HWND tree, const std::string& path) {
+bool SelectByNames(BrowseCall& call, const std::string& path) {
+    const HWND dialog = call.dialog, tree = call.tree;
     const std::string full = ExcludeTrailingBackslash(path);
     if (full.size() < 2 || full[1] != ':' || (full.size() > 2 && full[2] != '\\')) return false;
     if (!FileExists(full) && !DirectoryExists(full)) return false;
@@ -130,7 +149,7 @@ bool SelectByNames(HWND dialog, HWND tree, const std::string& path) {
     HTREEITEM item = nullptr;
     HTREEITEM before = TreeView_GetSelection(tree);
     {
-        FlagScope quiet(QuietSelection);
+        FlagScope quiet(call.quietSelection);
         const std::string drive = full.substr(0, 2) + "\\";
         SendMessageA(dialog, kSetSelection, TRUE, reinterpret_cast<LPARAM>(drive.c_str()));
         item = TreeView_GetSelection(tree);
@@ -160,27 +179,39 @@ bool SelectByNames(HWND dialog, HWND tree, const std::string& path) {
     return true;
 }
 
-void ReportCallbackError() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        if (Application) Application->HandleException(e);
-    } catch (...) {
-        if (Application) Application->HandleException(Exception("Unknown error in a folder tree"));
-    }
+// One call of the shell's browse dialog with these flags and callback, `call` being the callback's data;
+// the item chosen, or none. It returns when the dialog ends.
+LPITEMIDLIST BrowseForFolder(BrowseCall& call, UINT flags, BFFCALLBACK callback, HWND& dialogSlot, HWND& treeSlot) {
+    BROWSEINFOA info{};
+    info.hwndOwner = nullptr;  // the main window stays usable while the dialog's loop runs
+    info.pidlRoot = nullptr;
+    info.pszDisplayName = nullptr;
+    info.lpszTitle = ".";
+    info.ulFlags = flags;
+    info.lpfn = callback;
+    info.lParam = reinterpret_cast<LPARAM>(&call);
+
+    OpenCallScope open(call, dialogSlot, treeSlot);
+    const HRESULT ole = OleInitialize(nullptr);
+    LPITEMIDLIST item = SHBrowseForFolderA(&info);
+    if (SUCCEEDED(ole)) OleUninitialize();
+    return item;
 }
 
 }  // namespace
 
 void SendSelectRequest(HWND dialog, const std::string& path) {
     if (!dialog) return;
-    const unsigned reports = SelectionReports;
+    BrowseCall* call = CallOfDialog(dialog);
+    const unsigned reports = call ? call->selectionReports : 0;
     SendMessageA(dialog, kSetSelection, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
-    if (SelectionReports != reports) return;
+    // The call may have ended meanwhile (the dialog's messages run): it is looked up again.
+    call = CallOfDialog(dialog);
+    if (!call || call->selectionReports != reports) return;
     // The shell's dialog matches the path's items against those it has listed, access times
     // included, so a folder read since it was listed is not found. Such a path is then found in the
     // dialog's tree by its names.
-    if (HWND tree = TreeOfOpenDialog(dialog)) SelectByNames(dialog, tree, path);
+    if (call->tree) SelectByNames(*call, path);
 }
 
 HWND FindTreeViewChild(HWND parent) {
@@ -196,13 +227,14 @@ HWND FindTreeViewChild(HWND parent) {
 }
 
 void CloseBrowseDialogs() {
-    if (TQuorCopyPasteWin* w = LiveTreesWindow()) {
-        // No step may open a dialog again once the trees are closing.
-        w->Timer1->SetEnabled(false);
-        w->Timer2->SetEnabled(false);
-    }
+    // No step may open a dialog again once the trees are closing.
+    for (BrowseCall* call : OpenCalls)
+        if (TQuorCopyPasteWin* w = call->Window()) {
+            w->Timer1->SetEnabled(false);
+            w->Timer2->SetEnabled(false);
+        }
     std::vector<HWND> order{DestBrowseDialog, SourceBrowseDialog};
-    for (auto it = OpenDialogs.rbegin(); it != OpenDialogs.rend(); ++it) order.push_back(it->dialog);
+    for (auto it = OpenCalls.rbegin(); it != OpenCalls.rend(); ++it) order.push_back((*it)->dialog);
     std::vector<HWND> closed;
     for (HWND dialog : order) {
         if (!dialog || !IsWindow(dialog)) continue;
@@ -211,10 +243,10 @@ void CloseBrowseDialogs() {
         if (seen) continue;
         closed.push_back(dialog);
         // The tree view goes back into its dialog, so that it ends with it.
-        for (const OpenBrowseDialog& open : OpenDialogs)
-            if (open.dialog == dialog && open.tree && IsWindow(open.tree) && GetParent(open.tree) != dialog) {
-                ShowWindow(open.tree, SW_HIDE);
-                SetParent(open.tree, dialog);
+        for (const BrowseCall* open : OpenCalls)
+            if (open->dialog == dialog && open->tree && IsWindow(open->tree) && GetParent(open->tree) != dialog) {
+                ShowWindow(open->tree, SW_HIDE);
+                SetParent(open->tree, dialog);
             }
         SendMessageA(dialog, WM_CLOSE, 0, 0);
     }
@@ -260,27 +292,11 @@ void TQuorCopyPasteWin::RunBrowseStep(const BrowseSide& side) {
 // ---- Opening operations ----
 
 void TQuorCopyPasteWin::OpenDestinationBrowser() {
-    TreesWindow = this;
-    TreesWindowAlive = FTreesLife.alive;
-    const std::shared_ptr<bool> alive = FTreesLife.alive;
-
-    BROWSEINFOA info{};
-    info.hwndOwner = nullptr;  // the main window stays usable while the dialog's loop runs
-    info.pidlRoot = nullptr;
-    info.pszDisplayName = nullptr;
-    info.lpszTitle = ".";
-    info.ulFlags = kDestinationFlags;
-    info.lpfn = DestinationBrowseCallback;
-    info.lParam = 0;
-
-    const size_t mark = OpenDialogs.size();
-    const HRESULT ole = OleInitialize(nullptr);
-    LPITEMIDLIST item = SHBrowseForFolderA(&info);
-    if (SUCCEEDED(ole)) OleUninitialize();
-    ForgetEndedDialogs(mark, DestBrowseDialog, DestTreeView);
-
+    BrowseCall call{this, FTreesLife.alive};
+    LPITEMIDLIST item =
+        BrowseForFolder(call, kDestinationFlags, DestinationBrowseCallback, DestBrowseDialog, DestTreeView);
     if (item) {
-        if (*alive) {
+        if (*call.alive) {
             FDestPath = PathOfItem(item);
             SetDestText(FDestPath);
         }
@@ -289,65 +305,51 @@ void TQuorCopyPasteWin::OpenDestinationBrowser() {
 }
 
 void TQuorCopyPasteWin::OpenSourceBrowser() {
-    TreesWindow = this;
-    TreesWindowAlive = FTreesLife.alive;
-
-    BROWSEINFOA info{};
-    info.hwndOwner = nullptr;
-    info.pidlRoot = nullptr;
-    info.pszDisplayName = nullptr;
-    info.lpszTitle = ".";
-    info.ulFlags = kSourceFlags;
-    info.lpfn = SourceBrowseCallback;
-    info.lParam = 0;
-
-    const size_t mark = OpenDialogs.size();
-    const HRESULT ole = OleInitialize(nullptr);
-    LPITEMIDLIST item = SHBrowseForFolderA(&info);
-    if (SUCCEEDED(ole)) OleUninitialize();
-    ForgetEndedDialogs(mark, SourceBrowseDialog, SourceTreeView);
-
+    BrowseCall call{this, FTreesLife.alive};
+    LPITEMIDLIST item = BrowseForFolder(call, kSourceFlags, SourceBrowseCallback, SourceBrowseDialog, SourceTreeView);
     if (item) CoTaskMemFree(item);
 }
 
 // ---- Dialog callbacks ----
 
-int CALLBACK TQuorCopyPasteWin::DestinationBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM) {
+int CALLBACK TQuorCopyPasteWin::DestinationBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM data) {
     try {
-        TQuorCopyPasteWin* w = LiveTreesWindow();
+        auto* call = reinterpret_cast<BrowseCall*>(data);
+        TQuorCopyPasteWin* w = call ? call->Window() : nullptr;
         if (!w) return 1;
         if (msg == BFFM_INITIALIZED) {
-            EmbedDialog(dialog, DestBrowseDialog, DestTreeView, w->Panel3, w->Panel14);
+            EmbedDialog(*call, dialog, DestBrowseDialog, DestTreeView, w->Panel3, w->Panel14);
         } else if (msg == BFFM_SELCHANGED) {
-            ++SelectionReports;
+            ++call->selectionReports;
             // Nothing is written while a select request finds its way, nor while the window goes.
-            if (QuietSelection || !w->cbPath->HandleAllocated()) return 1;
+            if (call->quietSelection || !w->cbPath->HandleAllocated()) return 1;
             w->FDestPath = PathOfItem(reinterpret_cast<LPCITEMIDLIST>(lParam));
             // While the user types into the field, the tree follows the text and leaves it alone.
             if (!w->DestTextHasFocus()) w->SetDestText(w->FDestPath);
         }
     } catch (...) {
-        ReportCallbackError();
+        ReportCurrentException();
     }
     return 1;
 }
 
-int CALLBACK TQuorCopyPasteWin::SourceBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM) {
+int CALLBACK TQuorCopyPasteWin::SourceBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM data) {
     try {
-        TQuorCopyPasteWin* w = LiveTreesWindow();
+        auto* call = reinterpret_cast<BrowseCall*>(data);
+        TQuorCopyPasteWin* w = call ? call->Window() : nullptr;
         if (!w) return 1;
         if (msg == BFFM_INITIALIZED) {
-            EmbedDialog(dialog, SourceBrowseDialog, SourceTreeView, w->Panel8, w->Panel14);
+            EmbedDialog(*call, dialog, SourceBrowseDialog, SourceTreeView, w->Panel8, w->Panel14);
         } else if (msg == BFFM_SELCHANGED) {
-            ++SelectionReports;
-            if (QuietSelection || !w->sourceEdit->HandleAllocated()) return 1;
+            ++call->selectionReports;
+            if (call->quietSelection || !w->sourceEdit->HandleAllocated()) return 1;
             const std::string path = PathOfItem(reinterpret_cast<LPCITEMIDLIST>(lParam));
             w->sourceEdit->SetText(path);
             w->sourceEdit->SetHint(path);
             w->sourceEdit->SetEnabled(true);
         }
     } catch (...) {
-        ReportCallbackError();
+        ReportCurrentException();
     }
     return 1;
 }

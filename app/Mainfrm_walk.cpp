@@ -10,6 +10,7 @@
 
 #include "Filetests.h"
 #include "Folderexists.h"
+#include "Operation.h"
 #include "Stampname.h"
 #include "Walkutil.h"
 
@@ -17,15 +18,6 @@
 #include <utility>
 
 namespace {
-
-enum { opCopy = 0, opCut = 1, opTrash = 2, opDelete = 3, opCrush = 4 };
-
-// Copy and Cut write to the destination.
-bool Copies(int op) { return op == opCopy || op == opCut; }
-// Cut, Move to trash, Delete and Crush take the sources away.
-bool RemovesSources(int op) { return op >= opCut && op <= opCrush; }
-// Move to trash, Delete and Crush: nothing is written, and a file may be reached by its short name.
-bool Destroys(int op) { return op >= opTrash && op <= opCrush; }
 
 constexpr DWORD kPausePollMs = 100;
 // A file at least this large takes long enough to copy that the window paints meanwhile: the
@@ -80,7 +72,7 @@ std::wstring LongNameOf(const std::string& path)
 
 }  // namespace
 
-int TQuorCopyPasteWin::RunOperation(int op)
+int TQuorCopyPasteWin::RunOperation(TOperation op)
 {
     // The destination folder is taken once, here, for the whole run.
     std::string dest = cbPath->Text();
@@ -143,7 +135,7 @@ bool TQuorCopyPasteWin::PassesFilters(const std::string& name, TDateTime time, i
            size <= FMaxSize;
 }
 
-void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::string& dest, int op)
+void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::string& dest, TOperation op)
 {
     std::string name = ExtractFileName(source);
     const int64_t size = ::GetFileSize64(source);
@@ -152,7 +144,7 @@ void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::stri
         const std::string target = dest + "\\" + name;
         if (Copies(op) && (AnsiLowerCase(target) == AnsiLowerCase(source) || SameDiskObject(target, source))) {
             // The file would land on itself, under this spelling or another.
-            if (op == opCopy) {
+            if (op == TOperation::Copy) {
                 const std::string copyName =
                     FreeCopyName(name, [&](const std::string& n) { return FileExists(dest + "\\" + n); });
                 AppendLog("\r\nFile " + source + " already exists, create a new file " + copyName + "!");
@@ -171,12 +163,12 @@ void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::stri
     UpdateProgressDisplay(size);
 }
 
-void TQuorCopyPasteWin::RunFolderSource(const std::string& source, const std::string& dest, int op)
+void TQuorCopyPasteWin::RunFolderSource(const std::string& source, const std::string& dest, TOperation op)
 {
     std::string name = SourceFolderName(source);
     const std::string spelt = dest + "\\" + name;
     if (Copies(op) && (AnsiLowerCase(spelt) == AnsiLowerCase(source) || SameDiskObject(spelt, source))) {
-        if (op == opCut) {
+        if (op == TOperation::Cut) {
             AppendLog("\r\nFolder " + source + " needs not be cutted!");
             return;
         }
@@ -206,17 +198,17 @@ void TQuorCopyPasteWin::RunFolderSource(const std::string& source, const std::st
         ForceDirectories(target);  // a failure shows in the copies
     }
     // Cut copies what a link leads to and takes away the link alone.
-    WalkFolder(source, target, link ? opCopy : op, real);
-    if (link && op == opCut && !FAbort) RemoveLinkOrLog(source);
+    WalkFolder(source, target, link ? TOperation::Copy : op, real);
+    if (link && op == TOperation::Cut && !FAbort) RemoveLinkOrLog(source);
 }
 
-void TQuorCopyPasteWin::ProcessFolder(const std::string& src, const std::string& dst, int op)
+void TQuorCopyPasteWin::ProcessFolder(const std::string& src, const std::string& dst, TOperation op)
 {
     TakeTimeWindow();
     WalkFolder(src, dst, op, FinalPathOf(src));
 }
 
-void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& dst, int op, const std::wstring& real)
+void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real)
 {
     FlushProgress();
     Application->ProcessMessages();
@@ -250,7 +242,7 @@ void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& ds
     }
 }
 
-void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string& dst, int op,
+void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string& dst, TOperation op,
                                       const std::wstring& real, const FolderEntry& entry)
 {
     const std::string name = entry.ReachableName(Destroys(op));
@@ -263,7 +255,7 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
     std::string d = dst + "\\" + name;
 
     std::wstring subReal = real.empty() ? real : real + L"\\" + entry.wideName;
-    int subOp = op;
+    TOperation subOp = op;
     if (entry.IsLink()) {
         if (!Copies(op)) {
             RemoveLinkOrLog(s);
@@ -280,7 +272,7 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
             ++FErrorFiles;
             return;
         }
-        subOp = opCopy;  // Cut copies through a link and takes away the link alone
+        subOp = TOperation::Copy;  // Cut copies through a link and takes away the link alone
     }
 
     const bool makesFolders = Copies(op) && !cbIgnorSubDir->Checked();
@@ -330,10 +322,10 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
 
     if (makesFolders) ForceDirectories(d);
     WalkFolder(s, d, subOp, subReal);
-    if (entry.IsLink() && op == opCut && !FAbort) RemoveLinkOrLog(s);
+    if (entry.IsLink() && op == TOperation::Cut && !FAbort) RemoveLinkOrLog(s);
 }
 
-void TQuorCopyPasteWin::WalkFile(const std::string& src, const std::string& dst, int op, const std::wstring& real,
+void TQuorCopyPasteWin::WalkFile(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real,
                                  const FolderEntry& entry)
 {
     if (PassesFilters(entry.filterName, FileTimeToModTime(entry.lastWrite), entry.size)) {
@@ -349,10 +341,10 @@ void TQuorCopyPasteWin::WalkFile(const std::string& src, const std::string& dst,
     UpdateProgressDisplay(entry.size);
 }
 
-void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& dst, int64_t size, int op,
+void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& dst, int64_t size, TOperation op,
                                    const std::wstring& expected)
 {
-    if (op == opDelete && !expected.empty()) {
+    if (op == TOperation::Delete && !expected.empty()) {
         // Checked and deleted through one handle: one open of the file does for both.
         DeletionHandle file(path);
         if (file.Valid()) {
@@ -366,20 +358,20 @@ void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& d
             return;
         }
     }
-    int actual = op;
+    TOperation actual = op;
     std::wstring elsewhere;
     // Crush checks where the file leads on the handle it overwrites and deletes through.
-    if (RemovesSources(op) && op != opCrush && !expected.empty()) {
+    if (RemovesSources(op) && op != TOperation::Crush && !expected.empty()) {
         // A file is taken away only where it was met: a link would take its target with it.
         const std::wstring final = FinalPathOf(path);
         if (!final.empty() && !SamePathText(final, expected)) {
-            if (op != opCut) {
+            if (op != TOperation::Cut) {
                 AppendLog(LeadsElsewhereSentence(path, final));
                 ++FErrorFiles;
                 return;
             }
             elsewhere = final;
-            actual = opCopy;
+            actual = TOperation::Copy;
         }
     }
     if (Copies(op) && !DestinationFileIsSafe(dst)) {

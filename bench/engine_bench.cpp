@@ -67,11 +67,9 @@ public:
 
     // Sources, operation and destination as the user sets them, then the search (timed apart);
     // returns the seconds of "Begin", or < 0 when the run reported errors.
-    double Run(int op, const std::string& source, const std::string& destination, double* searchSeconds)
+    double Run(TOperation op, const std::string& source, const std::string& destination, double* searchSeconds)
     {
-        TRadioButton* buttons[] = {window_->rbCopy, window_->rbCut, window_->rbTrash, window_->rbDelete,
-                                   window_->rbCrush};
-        buttons[op]->SetChecked(true);
+        window_->OperationButton(op)->SetChecked(true);
         while (window_->sourceList->ItemCount() > 0) window_->sourceList->DeleteItem(0);
         window_->AddSource(source);
         window_->cbPath->SetText(destination);
@@ -133,7 +131,7 @@ int EngineBenchmark(const BenchOptions& options)
             "Copy of 20,000 files of 4 KiB in 200 folders",
             {
                 {"engine: Begin on a window",
-                 [&] { return engine.Run(0, data.Win("tree"), WindowsPath(out), &searchSeconds); }, freshFolder,
+                 [&] { return engine.Run(TOperation::Copy, data.Win("tree"), WindowsPath(out), &searchSeconds); }, freshFolder,
                  [&] { return same(tree, out + "/tree", true); }},
                 {"bare read/write loop, 1 MiB",
                  [&] { return TimeIt([&] { return CopyTree(data.Win("tree"), WindowsPath(out), LoopCopyFile); }); },
@@ -157,7 +155,7 @@ int EngineBenchmark(const BenchOptions& options)
         smallDelete = Compare(
             "Delete of 20,000 files of 4 KiB in 200 folders",
             {
-                {"engine: Begin on a window", [&] { return engine.Run(3, WindowsPath(victim), "", nullptr); },
+                {"engine: Begin on a window", [&] { return engine.Run(TOperation::Delete, WindowsPath(victim), "", nullptr); },
                  makeVictim, [&] { return gone(victim); }},
                 {"bare attribute-and-delete loop",
                  [&] { return TimeIt([&] { return LoopDeleteTree(WindowsPath(victim)); }); }, makeVictim,
@@ -179,7 +177,7 @@ int EngineBenchmark(const BenchOptions& options)
             "Copy of one file of 1 GiB",
             {
                 {"engine: Begin on a window",
-                 [&] { return engine.Run(0, data.Win("big.bin"), WindowsPath(out), nullptr); }, freshFolder,
+                 [&] { return engine.Run(TOperation::Copy, data.Win("big.bin"), WindowsPath(out), nullptr); }, freshFolder,
                  [&] { return same(file, out + "/big.bin", false); }},
                 {"bare read/write loop, 1 MiB",
                  [&] { return TimeIt([&] { return LoopCopyFile(data.Win("big.bin"), WindowsPath(out) + "\\big.bin"); }); },
@@ -299,7 +297,7 @@ int EngineCostsBenchmark(const BenchOptions& options)
         }));
     row("ProcessOneFile copy of 4 KiB", PerCall(count, [&](int i) {
             w->ProcessOneFile(data.Win("src") + "\\f" + std::to_string(i) + ".dat",
-                              data.Win("out") + "\\p" + std::to_string(i), kTreeFileSize, 0);
+                              data.Win("out") + "\\p" + std::to_string(i), kTreeFileSize, TOperation::Copy);
         }));
     row("bare attribute-and-delete", PerCall(count, [&](int i) {
             const std::string path = data.Win("out") + "\\l" + std::to_string(i);
@@ -307,7 +305,7 @@ int EngineCostsBenchmark(const BenchOptions& options)
             DeleteFileA(path.c_str());
         }));
     row("ProcessOneFile delete", PerCall(count, [&](int i) {
-            w->ProcessOneFile(data.Win("out") + "\\p" + std::to_string(i), "", kTreeFileSize, 3);
+            w->ProcessOneFile(data.Win("out") + "\\p" + std::to_string(i), "", kTreeFileSize, TOperation::Delete);
         }));
     // The whole walk over one folder of files, against a bare loop over the same folder.
     const std::string flat = data.Win("out") + "\\flat";
@@ -341,7 +339,7 @@ int EngineCostsBenchmark(const BenchOptions& options)
     perFile("the same over FolderListing, per file", [&] { listingLoop(false, false); }, nullptr);
     perFile("  with FinalPathOf, per file", [&] { listingLoop(true, false); }, nullptr);
     perFile("  and a label text, per file", [&] { listingLoop(true, true); }, nullptr);
-    perFile("RunOperation (Delete), per file", [&] { w->RunOperation(3); }, [&] {
+    perFile("RunOperation (Delete), per file", [&] { w->RunOperation(TOperation::Delete); }, [&] {
         w->rbDelete->SetChecked(true);
         while (w->sourceList->ItemCount() > 0) w->sourceList->DeleteItem(0);
         w->AddSource(flat);

@@ -348,11 +348,11 @@ TEST_F(ClipboardTest, TheListWaitsWhileARunIsActiveOrASearchRuns) {
 
 TEST_F(ClipboardTest, ALaterCaptureReplacesOneThatWaits) {
     StartFromOldSource();
-    Win->bbBegin->SetEnabled(false);
+    Win->StopSearch->SetEnabled(true);  // a search runs: the captured list waits for its end
     ASSERT_TRUE(PutFiles({A, B}));
     ASSERT_TRUE(PutFiles({Sub, C}));
     EXPECT_EQ((Paths{Sub, C}), Captured());
-    Win->bbBegin->SetEnabled(true);
+    Win->StopSearch->SetEnabled(false);
     ASSERT_TRUE(PumpUntil([&] { return !Win->SysClipTimer->Enabled(); }));
     EXPECT_EQ((Paths{Sub, C}), Sources());
 }

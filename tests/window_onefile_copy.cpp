@@ -88,7 +88,7 @@ TEST_F(CopyOneFile, FailedCopyIsLoggedAndACutKeepsItsSource)
 {
     const std::string src = Dir / "locked.txt", dst = Dir / "never.txt";
     WriteBytes(src, "locked");
-    for (int op : {opCopy, opCut}) {
+    for (TOperation op : {opCopy, opCut}) {
         SCOPED_TRACE(op == opCopy ? "Copy" : "Cut");
         Win->Memo1->Clear();
         const Counters before = Count();

@@ -9,6 +9,7 @@
 #include "Folderexists.h"
 #include "Stampname.h"
 #include "TestFiles.h"
+#include "window_operations.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@
 
 namespace onefile_test {
 
-enum { opCopy = 0, opCut = 1, opTrash = 2, opDelete = 3, opCrush = 4 };
 
 // A sentence of the log that gives the reason of a failure.
 inline std::string Sentence(const std::string& text, const std::string& rest) { return "\r\nBecause " + text + rest; }

@@ -17,7 +17,7 @@ protected:
         LARGE_INTEGER t, d;
         t.QuadPart = total;
         d.QuadPart = done;
-        return CopyProgressRoutine(t, d, t, d, 1, CALLBACK_CHUNK_FINISHED, nullptr, nullptr, nullptr);
+        return CopyProgressRoutine(t, d, t, d, 1, CALLBACK_CHUNK_FINISHED, nullptr, nullptr, Win);
     }
 
     // True when a stopped copy holds its partial file: the file is there, and nothing else can open it
@@ -78,6 +78,27 @@ TEST_F(CopyProgress, TheFlagsTurnIntoStopAndCancel)
     EXPECT_EQ(Report(10, 5), static_cast<DWORD>(PROGRESS_CANCEL));
     Win->FPaused = false;
     EXPECT_EQ(Report(10, 5), static_cast<DWORD>(PROGRESS_CANCEL));
+}
+
+TEST_F(CopyProgress, TheRoutineServesTheWindowItIsGivenNotTheGlobalOne)
+{
+    // The program's global window names no window (or another one): the copy still reports to the
+    // window that runs it, and that window's flags act.
+    QuorCopyPasteWin = nullptr;
+    const DWORD going = Report(1000, 400);
+    const int position = Win->FileProgressBar->Position();
+    Win->FPaused = true;
+    const DWORD paused = Report(1000, 500);
+    QuorCopyPasteWin = Win;
+    EXPECT_EQ(going, static_cast<DWORD>(PROGRESS_CONTINUE));
+    EXPECT_EQ(position, 400);
+    EXPECT_EQ(paused, static_cast<DWORD>(PROGRESS_STOP));
+    // Without a window there is nobody to report to: the copy is cancelled.
+    LARGE_INTEGER t, d;
+    t.QuadPart = 10;
+    d.QuadPart = 5;
+    EXPECT_EQ(CopyProgressRoutine(t, d, t, d, 1, CALLBACK_CHUNK_FINISHED, nullptr, nullptr, nullptr),
+              static_cast<DWORD>(PROGRESS_CANCEL));
 }
 
 TEST_F(CopyProgress, CancelPressedInsideTheRoutinesPumpCancelsThatCall)

@@ -32,7 +32,7 @@ struct Spelling {
 struct SameFileCase {
     Spelling spelling;
     const char* answer;
-    int op;
+    TOperation op;
     int code;  // the remembered answer of the file-exists dialog
 };
 

@@ -63,7 +63,7 @@ TEST_F(RunBegin, WithoutSourcesItAsksForThemOnlyWhereTheyAreChosen)
 TEST_F(RunBegin, ADestinationInsideASourceIsRefusedForEveryOperation)
 {
     dir.File("src\\a.txt", "a");
-    for (int op : {opCopy, opCut, opTrash, opDelete, opCrush}) {
+    for (TOperation op : {opCopy, opCut, opTrash, opDelete, opCrush}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
         Boxes.clear();
@@ -95,7 +95,7 @@ TEST_F(RunBegin, ADriveRootSourceRefusesEveryDestinationOnItsDrive)
 TEST_F(RunBegin, CopyAndCutNeedADestinationButTheHistoryIsSavedFirst)
 {
     dir.File("src\\a.txt", "a");
-    for (int op : {opCopy, opCut}) {
+    for (TOperation op : {opCopy, opCut}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
         Boxes.clear();
@@ -295,7 +295,7 @@ TEST_F(RunBegin, TheOtherOperationsAskNoFreeSpaceQuestion)
 TEST_F(RunBegin, TheWindowShowsTheRunWhileItIsActive)
 {
     struct Case {
-        int op;
+        TOperation op;
         TAnimate* TQuorCopyPasteWin::*animation;
     } cases[] = {
         {opCopy, &TQuorCopyPasteWin::aniCopy},     {opCut, &TQuorCopyPasteWin::aniCopy},

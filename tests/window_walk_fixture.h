@@ -8,6 +8,7 @@
 #include "Existsform.h"
 #include "Folderexists.h"
 #include "logic_walk_support.h"
+#include "window_operations.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,10 @@
 
 namespace walk_test {
 
-enum { opCopy = 0, opCut = 1, opTrash = 2, opDelete = 3, opCrush = 4 };
-
-inline const char* OpName(int op)
+inline const char* OpName(TOperation op)
 {
-    static const char* names[] = {"Copy", "Cut", "Move to trash", "Delete", "Crush"};
-    return op >= 0 && op <= 4 ? names[op] : "?";
+    static const char* const names[kOperationCount] = {"Copy", "Cut", "Move to trash", "Delete", "Crush"};
+    return names[OperationCode(op)];
 }
 
 // The counters of a report block.
@@ -67,11 +66,7 @@ protected:
     }
 
     // The operation button, checked as the user checks it.
-    void Choose(int op)
-    {
-        TRadioButton* buttons[] = {Win->rbCopy, Win->rbCut, Win->rbTrash, Win->rbDelete, Win->rbCrush};
-        buttons[op]->SetChecked(true);
-    }
+    void Choose(TOperation op) { Win->OperationButton(op)->SetChecked(true); }
 
     void AddSources(const std::vector<std::string>& sources)
     {
@@ -85,7 +80,7 @@ protected:
     void Search() { Win->SearchTimerTimer(Win->SearchTimer); }
 
     // Operation, sources, destination and the search, as before a press of "Begin".
-    void Prepare(int op, const std::vector<std::string>& sources, const std::string& destination)
+    void Prepare(TOperation op, const std::vector<std::string>& sources, const std::string& destination)
     {
         Choose(op);
         AddSources(sources);

@@ -161,7 +161,7 @@ TEST_F(WalkFolders, OnlyCopyAndCutAskAndWithoutSubdirectoriesNothingIsAsked)
     EXPECT_EQ("old", ReadBytes(Existing() + "\\old.txt"));
     EXPECT_EQ("new", ReadBytes(dir / "out\\src_sub_new.txt"));
 
-    for (int op : {opTrash, opDelete, opCrush}) {
+    for (TOperation op : {opTrash, opDelete, opCrush}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
         dir.File("src\\sub\\new.txt", "new");

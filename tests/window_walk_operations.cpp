@@ -120,7 +120,7 @@ TEST_F(WalkOperations, CutMovesWhatPassesAndKeepsTheFoldersOfWhatDoesNot)
 
 TEST_F(WalkOperations, TrashDeleteAndCrushTakeEverythingAndTheFolders)
 {
-    for (int op : {opTrash, opDelete, opCrush}) {
+    for (TOperation op : {opTrash, opDelete, opCrush}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
         MakeTree();

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(WalkSafety, LinksLeadNoOperationOutOfTheSources)
 {
-    for (int op : {opCopy, opCut, opTrash, opDelete, opCrush}) {
+    for (TOperation op : {opCopy, opCut, opTrash, opDelete, opCrush}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
         MakeLinkedTree();
@@ -72,7 +72,7 @@ TEST_F(WalkSafety, LinksLeadNoOperationOutOfTheSources)
 
 TEST_F(WalkSafety, LinksGivenAsSourcesAreTakenAsLinks)
 {
-    for (int op : {opCopy, opCut, opDelete}) {
+    for (TOperation op : {opCopy, opCut, opDelete}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
         dir.File("outside\\x.txt", "outside x");
@@ -160,7 +160,7 @@ TEST_F(WalkSafety, ACopyOfALinkToItsOwnParentEnds)
 TEST_F(WalkSafety, ALookAlikeNameNeverReachesTheFileItLooksLike)
 {
     if (GetACP() == CP_UTF8) GTEST_SKIP() << "a UTF-8 code page holds every name";
-    for (int op : {opCopy, opCut, opTrash, opDelete, opCrush}) {
+    for (TOperation op : {opCopy, opCut, opTrash, opDelete, opCrush}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
         // The omega file passes the size window; the real O.txt beside it does not, so it was not chosen.

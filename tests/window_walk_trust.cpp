@@ -42,7 +42,7 @@ TEST_F(WalkTrust, TheSourceUnderAnotherSpellingIsNeverReplacedNorCutOntoItself)
     EXPECT_EQ(6u, spellings.size()) << "a mapped drive and a short name are among the spellings";
 
     for (const std::string& destination : spellings) {
-        for (int op : {opCopy, opCut}) {
+        for (TOperation op : {opCopy, opCut}) {
             SCOPED_TRACE(destination + " " + OpName(op));
             MakeWindow();
             const Snapshot source = TakeSnapshot(dir / "src");
@@ -179,7 +179,7 @@ TEST_F(WalkTrust, ADestinationThatCannotBeMadeIsLoggedCountedAndLeavesTheWindowU
 
 TEST_F(WalkTrust, ASourceGoneSinceTheSearchIsAnErrorAndMakesNothing)
 {
-    for (int op : {opCopy, opCut, opDelete}) {
+    for (TOperation op : {opCopy, opCut, opDelete}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
         const std::string gone = dir.File("gone.txt", "gone");
@@ -202,7 +202,7 @@ TEST_F(WalkTrust, ASourceGoneSinceTheSearchIsAnErrorAndMakesNothing)
 TEST_F(WalkTrust, ALookAlikeNameIsNoMatchForTheNameItResembles)
 {
     if (GetACP() == CP_UTF8) GTEST_SKIP() << "a UTF-8 code page holds every name";
-    for (int op : {opTrash, opDelete, opCrush}) {
+    for (TOperation op : {opTrash, opDelete, opCrush}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
         dir.Folder("src");
@@ -242,7 +242,7 @@ TEST_F(WalkTrust, FilesThatAReadOnlyFileSystemKeepsAreLeftLoggedAndCounted)
         ~Unmount() { RunHost("umount -l " + Quoted(host)); }
     } unmount{host};
 
-    for (int op : {opTrash, opDelete}) {
+    for (TOperation op : {opTrash, opDelete}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
         const Snapshot before = TakeSnapshot(mount);

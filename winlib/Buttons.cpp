@@ -1,5 +1,7 @@
 #include "Buttons.h"
 
+#include "Handles.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,18 +9,12 @@ namespace {
 // A memory device context with a bitmap selected, released at the end of the scope.
 class MemoryDC {
 public:
-    MemoryDC(HDC like, HBITMAP bmp) : dc_(CreateCompatibleDC(like)), old_(SelectObject(dc_, bmp)) {}
-    ~MemoryDC() {
-        SelectObject(dc_, old_);
-        DeleteDC(dc_);
-    }
-    MemoryDC(const MemoryDC&) = delete;
-    MemoryDC& operator=(const MemoryDC&) = delete;
-    HDC Get() const { return dc_; }
+    MemoryDC(HDC like, HBITMAP bmp) : dc_(CreateCompatibleDC(like)), bitmap_(dc_.Get(), bmp) {}
+    HDC Get() const { return dc_.Get(); }
 
 private:
-    HDC dc_;
-    HGDIOBJ old_;
+    TMemoryDc dc_;          // deleted last,
+    TSelectGuard bitmap_;  // after the bitmap has gone back out of it
 };
 
 // Draws the part (sx, 0, w, h) of a picture with its transparent colour left out.

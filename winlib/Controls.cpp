@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "Forms.h"
+#include "WindowProcs.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -39,16 +40,6 @@ TMouseButton ButtonOf(UINT msg) {
     }
 }
 
-void CallGuarded(TControl* obj, TMessage& m) {
-    try {
-        obj->WndProc(m);
-    } catch (const std::exception& e) {
-        if (Application) Application->HandleException(e);
-    } catch (...) {
-        if (Application) Application->HandleException(Exception(""));
-    }
-}
-
 }  // namespace
 
 LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -60,7 +51,7 @@ LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     TControl* obj = TControl::FromHandle(hwnd);
     if (!obj) return DefWindowProcA(hwnd, msg, wp, lp);
     TMessage m{msg, wp, lp, 0};
-    CallGuarded(obj, m);
+    CallGuarded([&] { obj->WndProc(m); });
     if (msg == WM_NCDESTROY) obj->DetachWindow();
     return m.Result;
 }
@@ -72,7 +63,7 @@ LRESULT CALLBACK SubclassWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return DefWindowProcA(hwnd, msg, wp, lp);
     }
     TMessage m{msg, wp, lp, 0};
-    CallGuarded(obj, m);
+    CallGuarded([&] { obj->WndProc(m); });
     if (msg == WM_NCDESTROY) obj->DetachWindow();
     return m.Result;
 }

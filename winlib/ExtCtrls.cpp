@@ -1,5 +1,7 @@
 #include "ExtCtrls.h"
 
+#include "WindowProcs.h"
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -129,11 +131,7 @@ LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (timer && timer->running_ && timer->OnTimer) {
             // A copy: the handler may free the timer (and with it OnTimer) while it runs.
             TNotifyEvent handler = timer->OnTimer;
-            try {
-                handler(timer);
-            } catch (const std::exception& e) {
-                if (Application) Application->HandleException(e);
-            }
+            CallGuarded([&] { handler(timer); });
         }
         return 0;
     }
@@ -141,20 +139,7 @@ LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
-    HINSTANCE inst = GetModuleHandleA(nullptr);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    if (!GetClassInfoExA(inst, kTimerClass, &wc)) {
-        wc = WNDCLASSEXA{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = TimerWindowProc;
-        wc.hInstance = inst;
-        wc.lpszClassName = kTimerClass;
-        RegisterClassExA(&wc);
-    }
-    wnd_ = CreateWindowExA(0, kTimerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
-    if (!wnd_) throw Exception("Cannot create the window of a timer");
-    SetWindowLongPtrA(wnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    wnd_ = CreateHiddenWindow(kTimerClass, TimerWindowProc, this, true, "Cannot create the window of a timer");
 }
 
 TTimer::~TTimer() {

@@ -1,6 +1,7 @@
 #include "Menus.h"
 
 #include "Forms.h"
+#include "WindowProcs.h"
 
 #include <algorithm>
 
@@ -76,21 +77,7 @@ HWND MenuOwner() {
     if (Application && Application->MainForm() && Application->MainForm()->HandleOrNull())
         return Application->MainForm()->HandleOrNull();
     static HWND hidden = nullptr;
-    if (!hidden || !IsWindow(hidden)) {
-        static const char* kClass = "TPopupMenuOwner";
-        HINSTANCE inst = GetModuleHandleA(nullptr);
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        if (!GetClassInfoExA(inst, kClass, &wc)) {
-            wc = WNDCLASSEXA{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = DefWindowProcA;
-            wc.hInstance = inst;
-            wc.lpszClassName = kClass;
-            RegisterClassExA(&wc);
-        }
-        hidden = CreateWindowExA(WS_EX_TOOLWINDOW, kClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
-    }
+    if (!hidden || !IsWindow(hidden)) hidden = CreateHiddenWindow("TPopupMenuOwner", DefWindowProcA, nullptr, false, nullptr);
     return hidden;
 }
 }  // namespace

@@ -38,20 +38,11 @@ bool DeleteTree(HKEY parent, const std::string& name) {
 
 }  // namespace
 
-TRegKey& TRegKey::operator=(TRegKey&& other) noexcept {
-    if (this != &other) Reset(other.Release());
-    return *this;
-}
-
-HKEY TRegKey::Release() {
-    HKEY key = key_;
-    key_ = nullptr;
-    return key;
-}
-
-void TRegKey::Reset(HKEY key) {
-    if (key_ != nullptr && key_ != key && !IsPredefinedKey(key_)) RegCloseKey(key_);
-    key_ = key;
+bool TRegKeyTraits::Close(HKEY key) {
+    if (IsPredefinedKey(key)) return true;
+    const LONG result = RegCloseKey(key);
+    if (result != ERROR_SUCCESS) SetLastError(static_cast<DWORD>(result));
+    return result == ERROR_SUCCESS;
 }
 
 TRegistry::TRegistry(REGSAM access) : access_(access) {}

@@ -1,6 +1,7 @@
 // TRegistry: reading and writing the values of one open registry key at a time.
 #pragma once
 
+#include "Handles.h"
 #include "SysUtils.h"
 
 #include <string>
@@ -12,25 +13,14 @@ public:
     using Exception::Exception;
 };
 
-// Owner of an open registry key; the predefined root keys are never closed.
-class TRegKey {
-public:
-    TRegKey() = default;
-    explicit TRegKey(HKEY key) : key_(key) {}
-    ~TRegKey() { Reset(); }
-    TRegKey(const TRegKey&) = delete;
-    TRegKey& operator=(const TRegKey&) = delete;
-    TRegKey(TRegKey&& other) noexcept : key_(other.Release()) {}
-    TRegKey& operator=(TRegKey&& other) noexcept;
-
-    HKEY Get() const { return key_; }
-    explicit operator bool() const { return key_ != nullptr; }
-    HKEY Release();
-    void Reset(HKEY key = nullptr);
-
-private:
-    HKEY key_ = nullptr;
+// An open registry key; the predefined root keys count as keys but are never closed.
+struct TRegKeyTraits {
+    using Value = HKEY;
+    static Value Invalid() { return nullptr; }
+    static bool Valid(Value key) { return key != nullptr; }
+    static bool Close(Value key);
 };
+using TRegKey = THandle<TRegKeyTraits>;
 
 class TRegistry {
 public:

@@ -75,7 +75,7 @@ TPoint TLabel::TextExtent(int width) const {
     HDC dc = GetDC(nullptr);
     RECT r{0, 0, wordWrap_ ? std::max(width, 1) : 0, 0};
     {
-        SelectGuard font(dc, Font().Handle());
+        TSelectGuard font(dc, Font().Handle());
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DrawFlags() | DT_CALCRECT);
     }
     ReleaseDC(nullptr, dc);
@@ -134,7 +134,7 @@ void TLabel::Paint(HDC dc) {
     GetClientRect(HandleOrNull(), &rc);
     const std::string& text = caption_;
     if (text.empty()) return;
-    SelectGuard font(dc, Font().Handle());
+    TSelectGuard font(dc, Font().Handle());
     SetBkMode(dc, TRANSPARENT);
     const UINT flags = DrawFlags();
     if (layout_ != tlTop) {

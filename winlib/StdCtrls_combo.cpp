@@ -1,6 +1,7 @@
 // The combo box.
 #include "StdCtrls.h"
 #include "StdCtrls_support.h"
+#include "WindowProcs.h"
 
 #include <commctrl.h>
 
@@ -39,10 +40,6 @@ void SetWindowTextOf(HWND h, const std::string& text) {
 // The window property of a combo box's edit that points to the combo box object.
 constexpr const char* kComboOfEditProp = "QcComboOfEdit";
 
-void HandleStrayException() {
-    if (Application) Application->HandleException(Exception("Unexpected error in a window procedure"));
-}
-
 }  // namespace
 
 LRESULT CALLBACK ComboEditWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -54,16 +51,11 @@ LRESULT CALLBACK ComboEditWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
         case WM_KEYUP:
         case WM_SYSKEYDOWN:
         case WM_SYSKEYUP:
-        case WM_CHAR:
-            try {
-                return combo->EditMessage(msg, wp, lp);
-            } catch (const std::exception& e) {
-                if (Application) Application->HandleException(e);
-                return 0;
-            } catch (...) {
-                HandleStrayException();
-                return 0;
-            }
+        case WM_CHAR: {
+            LRESULT result = 0;  // what a handler that threw leaves
+            CallGuarded([&] { result = combo->EditMessage(msg, wp, lp); });
+            return result;
+        }
         case WM_NCDESTROY:
             SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
             RemovePropA(hwnd, kComboOfEditProp);
@@ -304,8 +296,8 @@ bool TComboBox::CNDrawItem(DRAWITEMSTRUCT* dis) {
     HDC dc = dis->hDC;
     const bool selected = (dis->itemState & ODS_SELECTED) != 0;
     const bool disabled = (dis->itemState & ODS_DISABLED) != 0;
-    SelectGuard font(dc, Font().Handle());
-    SelectGuard brush(dc, ColorBrush(selected ? clHighlight : Color()));
+    TSelectGuard font(dc, Font().Handle());
+    TSelectGuard brush(dc, ColorBrush(selected ? clHighlight : Color()));
     SetBkColor(dc, ColorToRGB(selected ? clHighlight : Color()));
     SetTextColor(dc, ColorToRGB(disabled ? clGrayText : selected ? clHighlightText : Font().Color()));
     const int index = static_cast<int>(dis->itemID);

@@ -499,7 +499,7 @@ bool TCheckListBox::CNDrawItem(DRAWITEMSTRUCT* dis) {
     // The text, highlighted when selected.
     RECT text{boxArea.right, r.top, r.right, r.bottom};
     FillRect(dc, &text, ColorBrush(selected ? clHighlight : Color()));
-    SelectGuard font(dc, Font().Handle());
+    TSelectGuard font(dc, Font().Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(disabled ? clGrayText : selected ? clHighlightText : Font().Color()));
     const std::string s = Item(index);

@@ -1,31 +1,10 @@
 // TStringList: an ordered list of 8-bit text lines, optionally kept sorted, with a pointer per line.
 #include "StringList.h"
 
+#include "Handles.h"
+
 #include <algorithm>
 #include <numeric>
-
-namespace {
-
-// Owner of a file handle opened for one whole-file read or write.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    bool Valid() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return h_; }
-    void Close() {
-        if (Valid()) CloseHandle(h_);
-        h_ = nullptr;
-    }
-
-private:
-    HANDLE h_;
-};
-
-}  // namespace
 
 void TStringList::CheckIndex(int index) const {
     if (index < 0 || index >= Count())
@@ -211,7 +190,7 @@ void TStringList::SetText(const std::string& text) {
 }
 
 void TStringList::LoadFromFile(const std::string& path) {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    TKernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) throw EFOpenError(path);
     std::string content;
@@ -234,7 +213,7 @@ void TStringList::SaveToFile(const std::string& path) const {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) throw EFCreateError(path);
     const std::string temporary = path + ".tmp";
     {
-        FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        TKernelHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.Valid()) throw EFCreateError(path);
         size_t done = 0;

@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 #include "ImgList.h"
+#include "WindowProcs.h"
 
 std::function<BOOL(DWORD, NOTIFYICONDATAA*)> TTrayIcon::NotifyHook;
 
@@ -27,50 +28,29 @@ HWND MainFormWindow() {
 LRESULT CALLBACK TrayWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* tray = reinterpret_cast<TTrayIcon*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!tray) return DefWindowProcA(hwnd, msg, wp, lp);
-    try {
+    bool handled = true;
+    CallGuarded([&] {
         if (msg == TTrayIcon::CallbackMessage) {
             tray->HandleCallback(lp);
-            return 0;
-        }
-        if (msg == WM_QC_HIDEBUTTON) {
+        } else if (msg == WM_QC_HIDEBUTTON) {
             tray->HideMainFormButton();
-            return 0;
-        }
-        if (msg == TaskbarCreatedMessage()) {
+        } else if (msg == TaskbarCreatedMessage()) {
             // The notification area has started again: put the icon back (or try again later).
             if (tray->visible_ || tray->pending_) tray->AddAgain();
-            return 0;
-        }
-        if (msg == WM_TIMER && wp == kRetryTimer) {
+        } else if (msg == WM_TIMER && wp == kRetryTimer) {
             if (tray->pending_) tray->AddAgain();
-            return 0;
+        } else {
+            handled = false;
         }
-    } catch (const std::exception& e) {
-        if (Application) Application->HandleException(e);
-        return 0;
-    } catch (...) {
-        return 0;
-    }
-    return DefWindowProcA(hwnd, msg, wp, lp);
+    });
+    return handled ? 0 : DefWindowProcA(hwnd, msg, wp, lp);
 }
 
 TTrayIcon::TTrayIcon(TComponent* AOwner) : TComponent(AOwner) {
-    HINSTANCE inst = GetModuleHandleA(nullptr);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    if (!GetClassInfoExA(inst, kTrayClass, &wc)) {
-        wc = WNDCLASSEXA{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = TrayWindowProc;
-        wc.hInstance = inst;
-        wc.lpszClassName = kTrayClass;
-        RegisterClassExA(&wc);
-    }
     TaskbarCreatedMessage();
     // Not a message-only window: those get no broadcasts, and "TaskbarCreated" is one.
-    wnd_ = CreateWindowExA(WS_EX_TOOLWINDOW, kTrayClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
-    if (!wnd_) throw Exception("Cannot create the window of the notification-area icon");
-    SetWindowLongPtrA(wnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    wnd_ = CreateHiddenWindow(kTrayClass, TrayWindowProc, this, false,
+                              "Cannot create the window of the notification-area icon");
 }
 
 TTrayIcon::~TTrayIcon() {

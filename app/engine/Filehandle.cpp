@@ -6,24 +6,6 @@
 #include <cstring>
 #include <vector>
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        handle_ = other.handle_;
-        other.handle_ = INVALID_HANDLE_VALUE;
-    }
-    return *this;
-}
-
-bool FileHandle::CloseChecked()
-{
-    if (!Valid()) return true;
-    const HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(handle) != FALSE;
-}
-
 bool GetFileState(HANDLE file, FileState& state)
 {
     BY_HANDLE_FILE_INFORMATION info;

@@ -3,6 +3,8 @@
 // rather than on whatever a name leads to by then.
 #pragma once
 
+#include "Handles.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -10,25 +12,7 @@
 
 // An open file handle, closed when it goes out of scope. Both invalid values (null and
 // INVALID_HANDLE_VALUE) count as no handle.
-class FileHandle {
-public:
-    FileHandle() = default;
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    FileHandle(FileHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = INVALID_HANDLE_VALUE; }
-    FileHandle& operator=(FileHandle&& other) noexcept;
-
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE Get() const { return handle_; }
-    void Close() { CloseChecked(); }
-    // Closes the handle; false, with the thread's last error, when the system reports a failure.
-    bool CloseChecked();
-
-private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
+using FileHandle = TKernelHandle;
 
 // Which file it is (volume serial number and file index), how long it is and when it was last written.
 struct FileState {

@@ -1,30 +1,16 @@
 #include "Filetests.h"
 
+#include "Handles.h"
+
 namespace {
-
-// Closes a directory search when it goes out of scope.
-class FindGuard {
-public:
-    explicit FindGuard(HANDLE handle) : handle_(handle) {}
-    ~FindGuard()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-    }
-    FindGuard(const FindGuard&) = delete;
-    FindGuard& operator=(const FindGuard&) = delete;
-    bool Found() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 // Looks the path up in its folder; false when it is not there. A path holding a wildcard names no
 // one file and is not looked up.
 bool FindEntry(const std::string& path, WIN32_FIND_DATAA& entry)
 {
     if (path.empty() || path.find_first_of("*?") != std::string::npos) return false;
-    FindGuard search(FindFirstFileA(path.c_str(), &entry));
-    return search.Found();
+    const TFindHandle search(FindFirstFileA(path.c_str(), &entry));
+    return search.Valid();
 }
 
 }  // namespace

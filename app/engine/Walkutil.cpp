@@ -134,28 +134,13 @@ std::string FilterSpelling(const std::wstring& name)
 namespace {
 
 // A handle opened for nothing but its metadata, shared with everyone; folders open too.
-class MetadataHandle {
-public:
-    explicit MetadataHandle(const std::string& path)
-    {
-        // "E:" alone would name the current folder of the drive: its root is meant.
-        const std::string target = path.size() == 2 && path[1] == ':' ? path + "\\" : path;
-        handle_ = CreateFileA(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    }
-    ~MetadataHandle()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    MetadataHandle(const MetadataHandle&) = delete;
-    MetadataHandle& operator=(const MetadataHandle&) = delete;
-
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
+FileHandle OpenForMetadata(const std::string& path)
+{
+    // "E:" alone would name the current folder of the drive: its root is meant.
+    const std::string target = path.size() == 2 && path[1] == ':' ? path + "\\" : path;
+    return FileHandle(CreateFileA(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
 
 bool StartsWith(const std::wstring& text, const wchar_t* prefix)
 {
@@ -214,7 +199,7 @@ std::wstring FinalPathOfHandle(HANDLE handle)
 std::wstring FinalPathOf(const std::string& path)
 {
     if (path.empty()) return std::wstring();
-    MetadataHandle handle(path);
+    const FileHandle handle = OpenForMetadata(path);
     return handle.Valid() ? FinalPathOfHandle(handle.Get()) : std::wstring();
 }
 
@@ -223,19 +208,14 @@ std::wstring FinalPathOfOpenFile(HANDLE handle) { return FinalPathOfHandle(handl
 DeletionHandle::DeletionHandle(const std::string& path)
 {
     if (path.empty()) return;
-    handle_ = CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-}
-
-DeletionHandle::~DeletionHandle()
-{
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_.Reset(CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
 std::wstring DeletionHandle::FinalPath() const
 {
-    return Valid() ? FinalPathOfHandle(handle_) : std::wstring();
+    return Valid() ? FinalPathOfHandle(handle_.Get()) : std::wstring();
 }
 
 bool DeletionHandle::Delete(DWORD attributes)
@@ -246,13 +226,12 @@ bool DeletionHandle::Delete(DWORD attributes)
     }
     FILE_BASIC_INFO basic{};  // times of zero stay as they are
     basic.FileAttributes = attributes;
-    SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic);
+    SetFileInformationByHandle(handle_.Get(), FileBasicInfo, &basic, sizeof basic);
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    if (!SetFileInformationByHandle(handle_, FileDispositionInfo, &disposition, sizeof disposition)) return false;
-    const HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(handle) != FALSE;
+    if (!SetFileInformationByHandle(handle_.Get(), FileDispositionInfo, &disposition, sizeof disposition))
+        return false;
+    return handle_.Close();
 }
 
 bool SamePathText(const std::wstring& a, const std::wstring& b)
@@ -270,7 +249,7 @@ bool IsSameOrInside(const std::wstring& inner, const std::wstring& outer)
 
 bool GetDiskIdentity(const std::string& path, DiskIdentity& identity)
 {
-    MetadataHandle handle(path);
+    const FileHandle handle = OpenForMetadata(path);
     if (!handle.Valid()) return false;
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(handle.Get(), &info)) return false;
@@ -306,13 +285,12 @@ DWORD CreateFolderPath(const std::string& path)
 DWORD FileStaysAfterDelete(const std::string& path)
 {
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
-    const HANDLE probe = CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) {
+    const FileHandle probe(CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!probe.Valid()) {
         const DWORD error = GetLastError();
         return error != 0 ? error : ERROR_ACCESS_DENIED;
     }
-    CloseHandle(probe);
     return ERROR_ACCESS_DENIED;
 }
 
@@ -385,8 +363,8 @@ FolderListing::FolderListing(const std::string& folder)
         error_ = ERROR_FILENAME_EXCED_RANGE;
         return;
     }
-    find_ = FindFirstFileW(Widen(pattern).c_str(), &data_);
-    if (find_ == INVALID_HANDLE_VALUE) {
+    find_.Reset(FindFirstFileW(Widen(pattern).c_str(), &data_));
+    if (!find_.Valid()) {
         const DWORD error = GetLastError();
         // Nothing there (a folder gone, an empty drive root) is no failure to list.
         const bool nothing =
@@ -397,15 +375,10 @@ FolderListing::FolderListing(const std::string& folder)
     pending_ = true;
 }
 
-FolderListing::~FolderListing()
-{
-    if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
-}
-
 bool FolderListing::Next(FolderEntry& entry)
 {
-    if (find_ == INVALID_HANDLE_VALUE) return false;
-    if (!pending_ && !FindNextFileW(find_, &data_)) return false;
+    if (!find_.Valid()) return false;
+    if (!pending_ && !FindNextFileW(find_.Get(), &data_)) return false;
     pending_ = false;
     entry.wideName = data_.cFileName;
     entry.exact = NarrowExactly(entry.wideName, entry.name);

@@ -4,6 +4,9 @@
 // recursive delete of a folder tree.
 #pragma once
 
+#include "Filehandle.h"
+#include "Handles.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -72,12 +75,9 @@ std::wstring FinalPathOfOpenFile(HANDLE handle);
 class DeletionHandle {
 public:
     explicit DeletionHandle(const std::string& path);
-    ~DeletionHandle();
-    DeletionHandle(const DeletionHandle&) = delete;
-    DeletionHandle& operator=(const DeletionHandle&) = delete;
 
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
+    bool Valid() const { return handle_.Valid(); }
+    HANDLE Get() const { return handle_.Get(); }
     // As FinalPathOf gives it; empty when it cannot be read.
     std::wstring FinalPath() const;
     // Gives the file these attributes (so that a read-only file can go), then deletes it. False, with
@@ -85,7 +85,7 @@ public:
     bool Delete(DWORD attributes);
 
 private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    FileHandle handle_;
 };
 
 // Both paths the same, letter case ignored (ordinal comparison of UTF-16 text).
@@ -152,9 +152,6 @@ struct FolderEntry {
 class FolderListing {
 public:
     explicit FolderListing(const std::string& folder);
-    ~FolderListing();
-    FolderListing(const FolderListing&) = delete;
-    FolderListing& operator=(const FolderListing&) = delete;
 
     // False when the folder could not be listed for a reason other than having no entries.
     bool Listed() const { return error_ == 0; }
@@ -164,7 +161,7 @@ public:
     bool Next(FolderEntry& entry);
 
 private:
-    HANDLE find_ = INVALID_HANDLE_VALUE;
+    TFindHandle find_;
     DWORD error_ = 0;
     bool pending_ = false;  // the entry FindFirstFileW returned is still to be handed out
     WIN32_FIND_DATAW data_{};
