@@ -310,9 +310,9 @@ public:
     void FinishFoldAnimation();  // a fold animation that runs reaches its end at once
     void PageControl1DrawTab(TObject* Control, int TabIndex, const TRect& Rect, bool Active, HDC Dc);
     void rbCopyClick(TObject* Sender);
-    // The radio button and the picture of an operation.
+    // An operation's radio button, and its small picture in the operation section's title.
     TRadioButton* OperationButton(TOperation op) const;
-    TImage* OperationPicture(TOperation op) const;
+    TImage* OperationTitlePicture(TOperation op) const;
 
     // ---- Embedded folder trees (Mainfrm_trees.cpp) ----
     struct BrowseCall;  // one call of the shell's browse dialog: the data its callback gets

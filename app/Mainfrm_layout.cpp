@@ -225,14 +225,15 @@ void TQuorCopyPasteWin::CreateOperationSection() {
     CopyCutSubPanel = MakeBody(this, s.panel, "CopyCut");
 
     // The operation's small picture at the right of the title: one of five, stacked.
-    TImage** small[] = {&imcopy1, &imcut1, &imtrash1, &imdelete1, &imcrash1};
-    const char* smallNames[] = {"imcopy1", "imcut1", "imtrash1", "imdelete1", "imcrash1"};
-    const char* smallPictures[] = {"PIC_OP_COPY_S", "PIC_OP_CUT_S", "PIC_OP_TRASH_S", "PIC_OP_DELETE_S",
-                                   "PIC_OP_CRUSH_S"};
-    for (int i = 0; i < 5; ++i) {
+    TImage** small[kOperationCount] = {&imcopy1, &imcut1, &imtrash1, &imdelete1, &imcrash1};
+    const char* smallNames[kOperationCount] = {"imcopy1", "imcut1", "imtrash1", "imdelete1", "imcrash1"};
+    const char* smallPictures[kOperationCount] = {"PIC_OP_COPY_S", "PIC_OP_CUT_S", "PIC_OP_TRASH_S",
+                                                  "PIC_OP_DELETE_S", "PIC_OP_CRUSH_S"};
+    for (TOperation op : kOperations) {
+        const int i = OperationCode(op);
         TImage* im = MakeImage(this, smallNames[i], CopyCutSubPanel2, 0, 0, 24, smallPictures[i]);
         im->SetAlign(alClient);
-        im->SetVisible(i == 0);
+        im->SetVisible(op == TOperation::Copy);
         *small[i] = im;
     }
 
@@ -254,7 +255,7 @@ void TQuorCopyPasteWin::CreateOperationSection() {
         const char* pictureName;
         const char* resource;
     };
-    const Cell cells[] = {
+    const Cell cells[kOperationCount] = {
         {&Panel10, "Panel10", Panel6, &rbCopy, "rbCopy", "Copy", &imcopy, "imcopy", "PIC_OP_COPY"},
         {&Panel15, "Panel15", Panel6, &rbCut, "rbCut", "Cut", &imcut, "imcut", "PIC_OP_CUT"},
         {&Panel16, "Panel16", Panel7, &rbTrash, "rbTrash", "Move to trash", &imtrash, "imtrash", "PIC_OP_TRASH"},

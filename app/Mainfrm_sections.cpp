@@ -294,7 +294,7 @@ TRadioButton* TQuorCopyPasteWin::OperationButton(TOperation op) const {
     return buttons[OperationCode(op)];
 }
 
-TImage* TQuorCopyPasteWin::OperationPicture(TOperation op) const {
+TImage* TQuorCopyPasteWin::OperationTitlePicture(TOperation op) const {
     TImage* const pictures[kOperationCount] = {imcopy1, imcut1, imtrash1, imdelete1, imcrash1};
     return pictures[OperationCode(op)];
 }
@@ -305,12 +305,13 @@ void TQuorCopyPasteWin::rbCopyClick(TObject* Sender) {
 
     // The operation chosen so far. A clicked radio button is already checked when its click arrives,
     // so it counts only when no other button is checked.
-    TOperation old = TOperation::Copy;
-    bool found = false;
-    for (TOperation op : kOperations)
-        if (!found && OperationButton(op)->Checked() && OperationButton(op) != Sender) old = op, found = true;
-    for (TOperation op : kOperations)
-        if (!found && OperationButton(op)->Checked()) old = op, found = true;
+    TOperation old = ChosenOperation();
+    for (TOperation op : kOperations) {
+        if (OperationButton(op)->Checked() && OperationButton(op) != Sender) {
+            old = op;
+            break;
+        }
+    }
 
     // The operation asked for: the Tag of a picture or radio button; anything else means Copy.
     TOperation chosen = TOperation::Copy;
@@ -321,7 +322,7 @@ void TQuorCopyPasteWin::rbCopyClick(TObject* Sender) {
         FlagScope busy(FChoosingOperation);
         for (TOperation op : kOperations) {
             OperationButton(op)->SetChecked(op == chosen);
-            OperationPicture(op)->SetVisible(op == chosen);
+            OperationTitlePicture(op)->SetVisible(op == chosen);
         }
     }
 

@@ -313,44 +313,40 @@ void TQuorCopyPasteWin::OpenSourceBrowser() {
 // ---- Dialog callbacks ----
 
 int CALLBACK TQuorCopyPasteWin::DestinationBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM data) {
-    try {
-        auto* call = reinterpret_cast<BrowseCall*>(data);
-        TQuorCopyPasteWin* w = call ? call->Window() : nullptr;
-        if (!w) return 1;
+    auto* call = reinterpret_cast<BrowseCall*>(data);
+    TQuorCopyPasteWin* w = call ? call->Window() : nullptr;
+    if (!w) return 1;
+    CallGuarded([&] {
         if (msg == BFFM_INITIALIZED) {
             EmbedDialog(*call, dialog, DestBrowseDialog, DestTreeView, w->Panel3, w->Panel14);
         } else if (msg == BFFM_SELCHANGED) {
             ++call->selectionReports;
             // Nothing is written while a select request finds its way, nor while the window goes.
-            if (call->quietSelection || !w->cbPath->HandleAllocated()) return 1;
+            if (call->quietSelection || !w->cbPath->HandleAllocated()) return;
             w->FDestPath = PathOfItem(reinterpret_cast<LPCITEMIDLIST>(lParam));
             // While the user types into the field, the tree follows the text and leaves it alone.
             if (!w->DestTextHasFocus()) w->SetDestText(w->FDestPath);
         }
-    } catch (...) {
-        ReportCurrentException();
-    }
+    });
     return 1;
 }
 
 int CALLBACK TQuorCopyPasteWin::SourceBrowseCallback(HWND dialog, UINT msg, LPARAM lParam, LPARAM data) {
-    try {
-        auto* call = reinterpret_cast<BrowseCall*>(data);
-        TQuorCopyPasteWin* w = call ? call->Window() : nullptr;
-        if (!w) return 1;
+    auto* call = reinterpret_cast<BrowseCall*>(data);
+    TQuorCopyPasteWin* w = call ? call->Window() : nullptr;
+    if (!w) return 1;
+    CallGuarded([&] {
         if (msg == BFFM_INITIALIZED) {
             EmbedDialog(*call, dialog, SourceBrowseDialog, SourceTreeView, w->Panel8, w->Panel14);
         } else if (msg == BFFM_SELCHANGED) {
             ++call->selectionReports;
-            if (call->quietSelection || !w->sourceEdit->HandleAllocated()) return 1;
+            if (call->quietSelection || !w->sourceEdit->HandleAllocated()) return;
             const std::string path = PathOfItem(reinterpret_cast<LPCITEMIDLIST>(lParam));
             w->sourceEdit->SetText(path);
             w->sourceEdit->SetHint(path);
             w->sourceEdit->SetEnabled(true);
         }
-    } catch (...) {
-        ReportCurrentException();
-    }
+    });
     return 1;
 }
 
