@@ -45,6 +45,24 @@ int64_t ElapsedSince(uint64_t startTick)
     return elapsed == 0 ? 1 : static_cast<int64_t>(elapsed);
 }
 
+DiskIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    DiskIdentity identity;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.indexHigh = info.nFileIndexHigh;
+    identity.indexLow = info.nFileIndexLow;
+    return identity;
+}
+
+DiskIdentity IdentityOf(const FileState& state)
+{
+    DiskIdentity identity;
+    identity.volume = state.volume;
+    identity.indexHigh = state.indexHigh;
+    identity.indexLow = state.indexLow;
+    return identity;
+}
+
 }  // namespace
 
 DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred, LARGE_INTEGER,
@@ -207,12 +225,16 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
     }
     look.Close();
 
-    if (SetDeleteOnClose(file.Get(), true) && file.CloseChecked()) {
+    // Gone, not only reported gone: a read-only file system takes the delete and keeps the file.
+    DWORD error = SetDeleteOnClose(file.Get(), true) && file.CloseChecked() ? FileStaysAfterDelete(path, IdentityOf(info))
+                                                                           : GetLastError();
+    if (error == 0) {
         ++FDoneFiles;
         return;
     }
-    AppendLog("\r\nBecause " + LastErrorText() + " So failed to delete file " + firstPath + "!");
-    ++FErrorFiles;
+    // Under the name it has now (its data overwritten), counted once with a shared file's line.
+    AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to delete file " + path + "!");
+    if (!shared) ++FErrorFiles;
 }
 
 DWORD TQuorCopyPasteWin::OverwriteForCrush(HANDLE file, const std::string& path)
@@ -362,8 +384,10 @@ void TQuorCopyPasteWin::DeleteCopiedSource(const std::string& src, const std::ws
         ++FErrorFiles;
         return;
     }
-    if (!file.Delete(kArchiveOnly)) {
-        AppendLog("\r\nBecause " + LastErrorText() + " File " + src + " is copied but failed to be deleted!");
+    // Gone, not only reported gone: a read-only file system takes the delete and keeps the file.
+    const DWORD error = file.Delete(kArchiveOnly) ? FileStaysAfterDelete(src, IdentityOf(now)) : GetLastError();
+    if (error != 0) {
+        AppendLog("\r\nBecause " + ::LastErrorText(error) + " File " + src + " is copied but failed to be deleted!");
         ++FErrorFiles;
     }
 }
