@@ -405,7 +405,8 @@ private:
     // copy goes to a free "Copy of" name beside it, put into `dst`.
     bool CopiesOntoItself(const std::string& src, std::string& dst, bool cut);
     // Cut's delete of a copied source, only while it is the file the copy found (`copied`).
-    void DeleteCopiedSource(const std::string& src, const std::wstring& expected, const FileState& copied);
+    void DeleteCopiedSource(const std::string& src, const std::wstring& expected, const FileState& copied,
+                            const FileState& read);
     // The answer to an existing destination file (the remembered one, or the dialog's), carried out up
     // to the copy: 1 means copy to `dst` (which Auto Rename may have changed), anything else means not.
     // `oldAttributes` gets the attributes that Overwrite took from the old file, or
@@ -506,7 +507,8 @@ void CloseBrowseDialogs();
 bool IsSameOrSubPath(const std::string& source, const std::string& destination);
 
 // The progress routine of every file copy (Mainfrm_onefile.cpp): feeds FileProgressBar, lets "Pause"
-// and "Cancel" act during the copy, and answers stop or cancel for them.
+// and "Cancel" act during the copy, and answers stop or cancel for them. `data`, when given, is a
+// FileState that gets the state of the file the copy reads from (the open source) before its first byte.
 DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred,
                                    LARGE_INTEGER streamSize, LARGE_INTEGER streamTransferred, DWORD stream,
                                    DWORD reason, HANDLE source, HANDLE destination, LPVOID data);

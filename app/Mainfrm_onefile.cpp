@@ -54,6 +54,18 @@ DiskIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info)
     return identity;
 }
 
+bool SameFileAs(const FileState& state, const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return state.volume == info.dwVolumeSerialNumber && state.indexHigh == info.nFileIndexHigh &&
+           state.indexLow == info.nFileIndexLow;
+}
+
+bool SameFileAs(HANDLE file, const BY_HANDLE_FILE_INFORMATION& info)
+{
+    FileState state;
+    return GetFileState(file, state) && SameFileAs(state, info);
+}
+
 DiskIdentity IdentityOf(const FileState& state)
 {
     DiskIdentity identity;
@@ -66,8 +78,10 @@ DiskIdentity IdentityOf(const FileState& state)
 }  // namespace
 
 DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred, LARGE_INTEGER,
-                                   LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID)
+                                   LARGE_INTEGER, DWORD, DWORD reason, HANDLE source, HANDLE, LPVOID data)
 {
+    if (reason == CALLBACK_STREAM_SWITCH && data != nullptr && !GetFileState(source, *static_cast<FileState*>(data)))
+        *static_cast<FileState*>(data) = FileState();
     static DWORD lastPump = 0;
     TQuorCopyPasteWin* win = QuorCopyPasteWin;
     if (win == nullptr) return PROGRESS_CANCEL;
@@ -200,6 +214,24 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
         failed(error);
         return;
     }
+    // Under Wine a second open, a rename and a delete through a handle act on the name the handle was
+    // opened by: each is checked to have reached this file, and the name to lead to it before each.
+    const auto nameHolds = [&](const std::string& name) {
+        FileState state;
+        return GetFileState(name, state) && SameFileAs(state, info);
+    };
+    const auto leftElsewhere = [&](const std::string& name) {
+        const std::wstring target = FinalPathOf(name);
+        SetAttributesByHandle(look.Get(), attributes);
+        AppendLog(LeadsElsewhereSentence(firstPath, target.empty() ? Widen(name) : target));
+        ++FErrorFiles;
+    };
+    if (!SameFileAs(file.Get(), info)) {
+        SetAttributesByHandle(look.Get(), attributes);
+        AppendLog(LeadsElsewhereSentence(firstPath, FinalPathOfOpenFile(file.Get())));
+        ++FErrorFiles;
+        return;
+    }
     if (shared) {
         AppendLog("\r\nFile " + firstPath + " has " + IntToStr(static_cast<int64_t>(info.nNumberOfLinks) - 1) +
                   " other name(s) sharing its data, so only this name is deleted, nothing is overwritten!");
@@ -213,7 +245,19 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
         int number = 0;
         while (number < kLastCrushName && FileExists(folder + std::to_string(number))) ++number;
         const std::string numbered = folder + std::to_string(number);
-        if (RenameByHandle(file.Get(), numbered, false)) path = numbered;
+        if (!nameHolds(firstPath)) {
+            leftElsewhere(firstPath);
+            return;
+        }
+        if (RenameByHandle(file.Get(), numbered, false)) {
+            path = numbered;
+            // What went to the new name was put under the old one meanwhile: the handle now names
+            // that, so nothing more is done through it, and this file (where the other put it) stays.
+            if (!nameHolds(numbered)) {
+                leftElsewhere(numbered);
+                return;
+            }
+        }
 
         const DWORD error = OverwriteForCrush(file.Get(), path);
         if (error != ERROR_SUCCESS) {
@@ -222,6 +266,10 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
             failed(error);
             return;
         }
+    }
+    if (!nameHolds(path)) {
+        leftElsewhere(path);
+        return;
     }
     look.Close();
 
@@ -363,7 +411,7 @@ bool TQuorCopyPasteWin::CopiesOntoItself(const std::string& src, std::string& ds
 }
 
 void TQuorCopyPasteWin::DeleteCopiedSource(const std::string& src, const std::wstring& expected,
-                                           const FileState& copied)
+                                           const FileState& copied, const FileState& read)
 {
     // Checked and deleted through one handle: what goes is the file that was met and copied.
     DeletionHandle file(src);
@@ -379,7 +427,10 @@ void TQuorCopyPasteWin::DeleteCopiedSource(const std::string& src, const std::ws
         ++FErrorFiles;
         return;
     }
-    if (!(now == copied)) {
+    // The file found, the file the copy read and the file that would go are one and the same; and
+    // the name still leads to it (under Wine the delete through the handle acts on the name).
+    FileState atName;
+    if (!(now == copied) || !read.SameFile(copied) || !GetFileState(src, atName) || !atName.SameFile(now)) {
         AppendLog("\r\nFile " + src + " is copied but changed while it was copied, so it is not deleted!");
         ++FErrorFiles;
         return;
@@ -425,13 +476,14 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
         action = AnswerSkip;
     }
 
+    FileState read;  // the file the copy read
     while (action == AnswerOverwrite) {
-        if (CopyFileWithProgress(src.c_str(), dst.c_str(), CopyProgressRoutine, nullptr, nullptr,
+        if (CopyFileWithProgress(src.c_str(), dst.c_str(), CopyProgressRoutine, cut ? &read : nullptr, nullptr,
                                  COPY_FILE_RESTARTABLE)) {
             FCopiedBytes += size;
             ++FDoneFiles;
             // Only a copy that completed in full gets here: its source may go.
-            if (cut) DeleteCopiedSource(src, expected, copied);
+            if (cut) DeleteCopiedSource(src, expected, copied, read);
             ShowSpeed("  Speed " + IntToStr(FCopiedBytes / ElapsedSince(FStartTick)) + "kbps");
             break;
         }
