@@ -45,25 +45,18 @@ int64_t ElapsedSince(uint64_t startTick)
     return elapsed == 0 ? 1 : static_cast<int64_t>(elapsed);
 }
 
-DiskIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info)
-{
-    DiskIdentity identity;
-    identity.volume = info.dwVolumeSerialNumber;
-    identity.indexHigh = info.nFileIndexHigh;
-    identity.indexLow = info.nFileIndexLow;
-    return identity;
-}
-
-bool SameFileAs(const FileState& state, const BY_HANDLE_FILE_INFORMATION& info)
-{
-    return state.volume == info.dwVolumeSerialNumber && state.indexHigh == info.nFileIndexHigh &&
-           state.indexLow == info.nFileIndexLow;
-}
-
-bool SameFileAs(HANDLE file, const BY_HANDLE_FILE_INFORMATION& info)
+// The state of a file whose information is read already.
+FileState StateOf(const BY_HANDLE_FILE_INFORMATION& info)
 {
     FileState state;
-    return GetFileState(file, state) && SameFileAs(state, info);
+    state.volume = info.dwVolumeSerialNumber;
+    state.indexHigh = info.nFileIndexHigh;
+    state.indexLow = info.nFileIndexLow;
+    state.size = (static_cast<int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    state.lastWrite = info.ftLastWriteTime;
+    state.links = info.nNumberOfLinks;
+    state.attributes = info.dwFileAttributes;
+    return state;
 }
 
 DiskIdentity IdentityOf(const FileState& state)
@@ -80,8 +73,10 @@ DiskIdentity IdentityOf(const FileState& state)
 DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred, LARGE_INTEGER,
                                    LARGE_INTEGER, DWORD, DWORD reason, HANDLE source, HANDLE, LPVOID data)
 {
-    if (reason == CALLBACK_STREAM_SWITCH && data != nullptr && !GetFileState(source, *static_cast<FileState*>(data)))
-        *static_cast<FileState*>(data) = FileState();
+    if (reason == CALLBACK_STREAM_SWITCH && data != nullptr) {
+        FileState& read = *static_cast<FileState*>(data);
+        if (!GetFileState(source, read)) read = FileState();
+    }
     static DWORD lastPump = 0;
     TQuorCopyPasteWin* win = QuorCopyPasteWin;
     if (win == nullptr) return PROGRESS_CANCEL;
@@ -216,26 +211,27 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
     }
     // Under Wine a second open, a rename and a delete through a handle act on the name the handle was
     // opened by: each is checked to have reached this file, and the name to lead to it before each.
+    const FileState found = StateOf(info);
     const auto nameHolds = [&](const std::string& name) {
         FileState state;
-        return GetFileState(name, state) && SameFileAs(state, info);
+        return GetFileState(name, state) && state.SameFile(found);
     };
-    const auto leftElsewhere = [&](const std::string& name) {
-        const std::wstring target = FinalPathOf(name);
+    bool counted = false;  // an error is counted for the file already
+    const auto leftElsewhere = [&](const std::wstring& target, const std::string& name) {
         SetAttributesByHandle(look.Get(), attributes);
         AppendLog(LeadsElsewhereSentence(firstPath, target.empty() ? Widen(name) : target));
-        ++FErrorFiles;
+        if (!counted) ++FErrorFiles;
     };
-    if (!SameFileAs(file.Get(), info)) {
-        SetAttributesByHandle(look.Get(), attributes);
-        AppendLog(LeadsElsewhereSentence(firstPath, FinalPathOfOpenFile(file.Get())));
-        ++FErrorFiles;
+    FileState reopened;
+    if (!GetFileState(file.Get(), reopened) || !reopened.SameFile(found)) {
+        leftElsewhere(FinalPathOfOpenFile(file.Get()), firstPath);
         return;
     }
     if (shared) {
         AppendLog("\r\nFile " + firstPath + " has " + IntToStr(static_cast<int64_t>(info.nNumberOfLinks) - 1) +
                   " other name(s) sharing its data, so only this name is deleted, nothing is overwritten!");
         ++FErrorFiles;
+        counted = true;
     }
 
     std::string path = firstPath;
@@ -246,7 +242,7 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
         while (number < kLastCrushName && FileExists(folder + std::to_string(number))) ++number;
         const std::string numbered = folder + std::to_string(number);
         if (!nameHolds(firstPath)) {
-            leftElsewhere(firstPath);
+            leftElsewhere(FinalPathOf(firstPath), firstPath);
             return;
         }
         if (RenameByHandle(file.Get(), numbered, false)) {
@@ -254,7 +250,7 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
             // What went to the new name was put under the old one meanwhile: the handle now names
             // that, so nothing more is done through it, and this file (where the other put it) stays.
             if (!nameHolds(numbered)) {
-                leftElsewhere(numbered);
+                leftElsewhere(FinalPathOf(numbered), numbered);
                 return;
             }
         }
@@ -268,21 +264,21 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
         }
     }
     if (!nameHolds(path)) {
-        leftElsewhere(path);
+        leftElsewhere(FinalPathOf(path), path);
         return;
     }
     look.Close();
 
     // Gone, not only reported gone: a read-only file system takes the delete and keeps the file.
-    DWORD error = SetDeleteOnClose(file.Get(), true) && file.CloseChecked() ? FileStaysAfterDelete(path, IdentityOf(info))
-                                                                           : GetLastError();
+    const DWORD error = SetDeleteOnClose(file.Get(), true) && file.CloseChecked()
+                            ? FileStaysAfterDelete(path, IdentityOf(found))
+                            : GetLastError();
     if (error == 0) {
         ++FDoneFiles;
         return;
     }
-    // Under the name it has now (its data overwritten), counted once with a shared file's line.
-    AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to delete file " + path + "!");
-    if (!shared) ++FErrorFiles;
+    AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to delete file " + firstPath + "!");
+    if (!counted) ++FErrorFiles;
 }
 
 DWORD TQuorCopyPasteWin::OverwriteForCrush(HANDLE file, const std::string& path)

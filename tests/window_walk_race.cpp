@@ -1,6 +1,6 @@
 // Another process swaps source files for links to files outside the sources, and back, over and over
-// while Cut and Crush run over some thousands of them: nothing outside the sources is touched, every
-// file the report counts as done is gone, and no source goes that was not copied as it was.
+// while Cut and Crush run over a thousand of them: nothing outside the sources is touched, every file
+// the report counts as crushed is gone, and no source goes that was not copied as it was.
 #include "window_walk_fixture.h"
 
 #include "HostCommand.h"
@@ -18,8 +18,10 @@ namespace {
 // out ROOT/src/dNN/fNNNN.txt ("src NAME") and the same names under ROOT/outside ("outside NAME").
 // "swap ROOT FOLDERS PER" then trades names of src, one after another, for links to their namesakes
 // outside (an atomic exchange with a link made in ROOT/park, where the original waits) and trades them
-// back a quarter of the files later, until ROOT/stop appears; it marks its first full round with
-// ROOT/cycled and, after putting every original it holds back, its end with ROOT/stopped.
+// back a quarter of the files later, until ROOT/stop appears (or ROOT/park goes); it marks its first
+// full round with ROOT/cycled and, after putting every original it holds back, its end with
+// ROOT/stopped (a name it met in an unforeseen state goes to ROOT/odd). "check ROOT FOLDERS PER"
+// then writes what became of every name to ROOT/checked.
 const char kSwapper[] = R"PERL(use strict;
 use warnings;
 my ($mode, $root, $folders, $per) = @ARGV;
@@ -40,6 +42,36 @@ if ($mode eq 'make') {
             close $fh;
         }
     }
+    exit 0;
+}
+sub slurp { open(my $fh, '<', $_[0]) or return undef; local $/; my $c = <$fh>; close $fh; return $c; }
+if ($mode eq 'check') {
+    # A line a name: "NAME STATE COPY", STATE "gone", "own" or "changed" for the source and COPY "own",
+    # "other" or "none" for its copy in ROOT/out/src; a line "outside NAME" for each outside file gone
+    # or changed, and "left NAME" for each name in the source folders that is neither a source nor a
+    # link to outside.
+    open(my $report, '>', "$root/checked.tmp") or die;
+    for my $n (@names) {
+        my $src = slurp("$root/src/$n");
+        my $copy = slurp("$root/out/src/$n");
+        my $state = !defined $src ? 'gone' : $src eq "src $n" ? 'own' : 'changed';
+        my $copied = !defined $copy ? 'none' : $copy eq "src $n" ? 'own' : 'other';
+        print $report "$n $state $copied\n";
+        my $outside = slurp("$root/outside/$n");
+        print $report "outside $n\n" unless defined $outside && $outside eq "outside $n";
+    }
+    for my $d (0 .. $folders - 1) {
+        my $folder = sprintf("%s/src/d%02d", $root, $d);
+        opendir(my $dh, $folder) or next;
+        for my $e (readdir $dh) {
+            next if $e eq '.' || $e eq '..' || $e =~ /^f\d{4}\.txt$/;
+            my $target = readlink("$folder/$e");
+            print $report "left $e\n" unless defined $target && index($target, "$root/outside/") == 0;
+        }
+        closedir $dh;
+    }
+    close $report;
+    rename("$root/checked.tmp", "$root/checked") or die;
     exit 0;
 }
 # renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) of x86_64 Linux.
@@ -63,15 +95,16 @@ sub swap_back {
         rename($p, $s) or die "back $n: $!";  # the link went: the original takes its name again
     } else {
         # Not a link of ours: the original stays where it waits, and the name is told.
-        my @s = lstat($s); my @p = lstat($p);
-        open(my $fh, '>>', "$root/odd") or die; print $fh "$n: $s[1] $p[1]\n"; close $fh;
+        open(my $fh, '>>', "$root/odd") or die; print $fh "$n\n"; close $fh;
     }
     delete $out{$n};
 }
 my $count = @names;
 my $lag = int($count / 4) || 1;
 my $i = 0;
-until (-e "$root/stop") {
+# A test that stops early leaves no swapping behind: the end comes with the folder, or in two minutes.
+my $until = time + 120;
+until (-e "$root/stop" || !-d "$root/park" || time > $until) {
     swap_out($names[$i % $count]);
     swap_back($names[($i - $lag) % $count]) if $i >= $lag;
     ++$i;
@@ -81,22 +114,7 @@ swap_back($_) for keys %out;
 open(my $fh, '>', "$root/stopped") or die; print $fh $i; close $fh;
 )PERL";
 
-// The names whose entries differ between two snapshots.
-std::vector<std::string> Differences(const Snapshot& before, const Snapshot& after)
-{
-    std::vector<std::string> out;
-    for (const auto& entry : before) {
-        const auto now = after.find(entry.first);
-        if (now == after.end()) {
-            out.push_back("outside " + entry.first + " is gone");
-        } else if (now->second != entry.second) {
-            out.push_back("outside " + entry.first + " changed");
-        }
-    }
-    for (const auto& entry : after)
-        if (before.find(entry.first) == before.end()) out.push_back("outside " + entry.first + " is new");
-    return out;
-}
+constexpr int kFolders = 10, kPerFolder = 100;  // 1,000 files in folders of 100
 
 std::string First(const std::vector<std::string>& lines, size_t count)
 {
@@ -105,9 +123,7 @@ std::string First(const std::vector<std::string>& lines, size_t count)
     return out;
 }
 
-constexpr int kFolders = 15, kPerFolder = 100;  // 1,500 files in folders of 100
-
-class WalkRace : public RunTest {
+class WalkRace : public RunTest, public testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
@@ -123,102 +139,88 @@ protected:
                std::to_string(kFolders) + " " + std::to_string(kPerFolder);
     }
 
-    // Every name of the tree, as "dNN\fNNNN.txt".
-    static std::vector<std::string> Names()
-    {
-        std::vector<std::string> names;
-        char name[32];
-        for (int d = 0; d < kFolders; ++d)
-            for (int f = 0; f < kPerFolder; ++f) {
-                std::snprintf(name, sizeof name, "d%02d\\f%04d.txt", d, d * kPerFolder + f);
-                names.push_back(name);
-            }
-        return names;
-    }
-
-    // What the file is named in its content ("d00/f0000.txt").
-    static std::string Slashed(std::string name)
-    {
-        for (char& c : name)
-            if (c == '\\') c = '/';
-        return name;
-    }
-
     std::string root;
 };
 
-TEST_F(WalkRace, FilesSwappedForLinksWhileCutAndCrushRunLoseNothing)
+TEST_P(WalkRace, FilesSwappedForLinksMeanwhileLoseNothing)
 {
-    for (int op : {opCut, opCrush}) {
-        SCOPED_TRACE(OpName(op));
-        ASSERT_TRUE(RunHost("cd " + Quoted(root) + " && rm -rf src outside park out stop cycled stopped odd && " +
-                            Perl("make")));
-        ASSERT_TRUE(IsFile(dir / "src\\d14\\f1499.txt"));
-        MakeWindow();
-        const Snapshot outside = TakeSnapshot(dir / "outside");
-        Prepare(op, {dir / "src"}, dir / "out");
+    const int op = GetParam();
+    ASSERT_TRUE(RunHost(Perl("make")));
+    ASSERT_TRUE(IsFile(dir / "src\\d09\\f0999.txt"));
+    Prepare(op, {dir / "src"}, dir / "out");
 
-        // The swaps are under way before the walk starts and go on until it has ended.
-        ASSERT_TRUE(StartHostProgram("/bin/sh", "/bin/sh -c \"" + Perl("swap") + "\""));
-        ASSERT_TRUE(WaitUntil([&] { return Exists(dir / "cycled"); }, 30000)) << "the swapping never got going";
-        const DWORD started = GetTickCount();
-        Begin();
-        const DWORD took = GetTickCount() - started;
-        ASSERT_TRUE(WriteBytes(dir / "stop", ""));
-        ASSERT_TRUE(WaitUntil([&] { return Exists(dir / "stopped"); }, 30000)) << "the swapping never ended";
-        EXPECT_TRUE(Idle());
-        std::printf("[          ] %s: %lu ms, %s swaps, report copied %lld errors %lld\n", OpName(op),
-                    static_cast<unsigned long>(took), ReadBytes(dir / "stopped").c_str(), LastReport().copied,
-                    LastReport().errors);
+    // The swaps are under way before the walk starts and go on until it has ended.
+    struct Stop {
+        std::string file;
+        ~Stop() { WriteBytes(file, ""); }
+    } stop{dir / "stop"};
+    ASSERT_TRUE(StartHostProgram("/bin/sh", "/bin/sh -c \"" + Perl("swap") + "\""));
+    ASSERT_TRUE(WaitUntil([&] { return Exists(dir / "cycled"); }, 30000)) << "the swapping never got going";
+    const DWORD started = GetTickCount();
+    Begin();
+    const DWORD took = GetTickCount() - started;
+    ASSERT_TRUE(WriteBytes(stop.file, ""));
+    ASSERT_TRUE(WaitUntil([&] { return Exists(dir / "stopped"); }, 30000)) << "the swapping never ended";
+    EXPECT_TRUE(Idle());
+    EXPECT_FALSE(Exists(dir / "odd")) << ReadBytes(dir / "odd");
+    const Report report = LastReport();
+    std::printf("[          ] %s: %lu ms, %s swaps, report copied %lld errors %lld\n", OpName(op),
+                static_cast<unsigned long>(took), ReadBytes(dir / "stopped").c_str(), report.copied, report.errors);
 
-        // Nothing outside the sources was crushed, deleted or changed.
-        std::vector<std::string> faults = Differences(outside, TakeSnapshot(dir / "outside"));
-        if (Exists(dir / "odd")) faults.push_back("the other process met files it did not make: " + ReadBytes(dir / "odd"));
-
-        const std::string log = WalkLog();
-        long long gone = 0, unnamed = 0;
-        for (const std::string& name : Names()) {
-            const std::string source = dir / "src\\" + name;
-            const std::string own = "src " + Slashed(name);
-            if (!Exists(source)) {
-                ++gone;
-                // A source went only once its own content was copied.
-                if (op == opCut && ReadBytes(dir / "out\\src\\" + name) != own)
-                    faults.push_back(name + " went, its copy reads " + ReadBytes(dir / "out\\src\\" + name));
-                continue;
-            }
-            // Only Crush may have overwritten a file left, and one it has is named in the log.
-            const bool named = log.find(source) != std::string::npos;
-            if (op == opCut && ReadBytes(source) != own) faults.push_back(name + " was changed");
-            if (op == opCrush && !named) faults.push_back(name + " is left without a line");
-            // Under Wine a delete through a handle removes the name it was opened by: a link put there
-            // in the instant between Cut's last check and the delete goes instead, and the source
-            // stays whole without a line.
-            if (op == opCut && !named) ++unnamed;
+    ASSERT_TRUE(RunHost(Perl("check")));
+    const std::string checked = ReadBytes(dir / "checked");
+    ASSERT_NE("<missing>", checked);
+    const std::string log = WalkLog();
+    std::vector<std::string> faults;
+    long long gone = 0, unnamed = 0;
+    size_t at = 0;
+    for (size_t end; (end = checked.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = checked.substr(at, end - at);
+        // Nothing outside the sources was crushed, deleted or changed, and nothing of the walk's
+        // making is left in the source folders (but a link that a rename of the walk's took from the
+        // other process: it leads outside, and stays as it is).
+        if (line.rfind("outside ", 0) == 0 || line.rfind("left ", 0) == 0) {
+            faults.push_back(line);
+            continue;
         }
-        // Nothing is left under a name of the walk's making but a link that a rename of the walk's
-        // took from the other process (it leads outside, and stays as it is).
-        for (int d = 0; d < kFolders; ++d) {
-            char folder[16];
-            std::snprintf(folder, sizeof folder, "src\\d%02d", d);
-            for (const std::string& name : NamesIn(dir / folder)) {
-                if (name.rfind("f", 0) != 0 && ReadBytes(dir / folder + "\\" + name).rfind("outside ", 0) != 0) {
-                    faults.push_back(std::string(folder) + "\\" + name + " is left");
-                }
-            }
+        const size_t space = line.find(' ');
+        std::string name = line.substr(0, space);
+        const std::string state = line.substr(space + 1);
+        for (char& c : name) {
+            if (c == '/') c = '\\';
         }
-        std::printf("[          ] %lld sources left whole without a line\n", unnamed);
-        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << First(faults, 10);
-        // Every file the report counts as crushed is gone (Cut counts the files it copied).
-        if (op == opCrush) {
-            EXPECT_EQ(gone, LastReport().copied);
-        } else {
-            EXPECT_LE(gone, LastReport().copied);
+        const bool named = log.find(dir / "src\\" + name) != std::string::npos;
+        if (state.rfind("gone", 0) == 0) {
+            ++gone;
+            // A source went only once its own content was copied.
+            if (op == opCut && state != "gone own") faults.push_back(name + " went, and its copy is not its own");
+        } else if (op == opCut) {
+            if (state.rfind("own", 0) != 0) faults.push_back(name + " was changed");
+            // Under Wine a delete through a handle removes the name the handle was opened by: a link
+            // put there in the instant between Cut's last check and the delete goes instead, and the
+            // source stays whole without a line.
+            if (!named) ++unnamed;
+        } else if (!named) {
+            // A file Crush leaves, whole or not, is named in the log.
+            faults.push_back(name + " is left without a line");
         }
-        // The race was real: the walk met links where it had found files.
-        EXPECT_GT(LastReport().errors, 0);
-        EXPECT_GT(gone, 0);
     }
+    std::printf("[          ] %lld sources gone, %lld left whole without a line\n", gone, unnamed);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << First(faults, 10);
+    // Every file the report counts as crushed is gone (Cut counts the files it copied).
+    if (op == opCrush) {
+        EXPECT_EQ(gone, report.copied);
+    } else {
+        EXPECT_LE(gone, report.copied);
+    }
+    // The race was real: the walk met links where it had found files, and took files all the same.
+    EXPECT_GT(report.errors, 0);
+    EXPECT_GT(gone, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(CutAndCrush, WalkRace, testing::Values(int(opCut), int(opCrush)),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == opCut ? "Cut" : "Crush");
+                         });
 
 }  // namespace

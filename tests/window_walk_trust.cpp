@@ -14,6 +14,14 @@ namespace {
 
 const std::wstring kOmega = L"\x03A9.txt";  // lists as the look-alike "O.txt" in code page 1252
 
+// An operation over files that stay although their delete was taken: the sentence logged for each
+// such file is before + its path + after; `copied` files count as done.
+struct KeptCase {
+    int op;
+    std::string before, after;
+    long long copied;
+};
+
 class WalkTrust : public RunTest {
 protected:
     // src\top.txt and src\sub\inner.txt.
@@ -241,12 +249,7 @@ TEST_F(WalkTrust, FilesThatAReadOnlyFileSystemKeepsAreLeftLoggedAndCounted)
     const std::vector<std::string> files = {mount + "\\src\\top.txt", mount + "\\src\\sub\\s.txt",
                                             mount + "\\src\\sub\\twin.txt"};
 
-    struct Case {
-        int op;
-        std::string before, after;  // the sentence of a file left is before + path + after
-        long long copied;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<KeptCase> cases = {
         {opTrash, " So failed to move file ", " to trash!", 0},
         {opDelete, " So failed to delete file ", "!", 0},
         // No file's data can be written: none is opened for the crush.
@@ -254,7 +257,7 @@ TEST_F(WalkTrust, FilesThatAReadOnlyFileSystemKeepsAreLeftLoggedAndCounted)
         // Cut copies every file (these count as copied) and deletes none of them.
         {opCut, " File ", " is copied but failed to be deleted!", 3},
     };
-    for (const Case& c : cases) {
+    for (const KeptCase& c : cases) {
         SCOPED_TRACE(OpName(c.op));
         MakeWindow();
         const Snapshot before = TakeSnapshot(mount);
@@ -290,18 +293,13 @@ TEST_F(WalkTrust, FilesThatAFolderKeepsAlthoughTheirDeleteWasTakenAreLeftLoggedA
         ~Release() { RunHost("chattr -a " + Quoted(host + "/src") + " " + Quoted(host + "/src/sub") + " 2>/dev/null"); }
     } release{host};
 
-    struct Case {
-        int op;
-        std::string before, after;  // the sentence of a file left is before + path + after
-        long long copied;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<KeptCase> cases = {
         {opDelete, " So failed to delete file ", "!", 0},
         // Its data is overwritten; the file stays under its own name (no other name can be taken).
         {opCrush, " So failed to delete file ", "!", 0},
         {opCut, " File ", " is copied but failed to be deleted!", 2},
     };
-    for (const Case& c : cases) {
+    for (const KeptCase& c : cases) {
         SCOPED_TRACE(OpName(c.op));
         ASSERT_TRUE(RunHost(fill));
         if (!Exists(files[1])) GTEST_SKIP() << "no append-only folder can be made here";
