@@ -420,7 +420,8 @@ private:
     // copy goes to a free "Copy of" name beside it, put into `dst`.
     bool CopiesOntoItself(const std::string& src, std::string& dst, bool cut);
     // Cut's delete of a copied source, only while it is the file the copy found (`copied`).
-    void DeleteCopiedSource(const std::string& src, const std::wstring& expected, const FileState& copied);
+    void DeleteCopiedSource(const std::string& src, const std::wstring& expected, const FileState& copied,
+                            const FileState& read);
     // The answer to an existing destination file (the remembered one, or the dialog's), carried out up
     // to the copy: 1 means copy to `dst` (which Auto Rename may have changed), anything else means not.
     // `oldAttributes` gets the attributes that Overwrite took from the old file, or
@@ -429,6 +430,7 @@ private:
     std::string FlattenedDestination(const std::string& dst) const;
     void AppendLog(const std::string& entry);
     DWORD FCopyPumpTick = 0;  // when the copy's progress last let the window handle its messages
+    FileState* FCopyRead = nullptr;  // set by Cut: gets the state of the file that the copy reads
     // -- Mainfrm_walk.cpp --
     std::wstring FDestReal;                // final path of the run's destination folder (Copy, Cut)
     std::vector<std::wstring> FWalkTrail;  // final paths of the folders the walk is inside, outermost first
@@ -525,7 +527,8 @@ bool IsSameOrSubPath(const std::string& source, const std::string& destination);
 
 // The progress routine of every file copy (Mainfrm_onefile.cpp), with the main window as its data:
 // feeds FileProgressBar, lets "Pause" and "Cancel" act during the copy, and answers stop or cancel
-// for them. Without a window it cancels.
+// for them; when the window's FCopyRead is set, it gets the state of the file the copy reads from
+// (the open source) before its first byte. Without a window it cancels.
 DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred,
                                    LARGE_INTEGER streamSize, LARGE_INTEGER streamTransferred, DWORD stream,
                                    DWORD reason, HANDLE source, HANDLE destination, LPVOID data);

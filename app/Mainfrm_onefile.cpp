@@ -43,13 +43,40 @@ int64_t ElapsedSince(uint64_t startTick)
     return elapsed == 0 ? 1 : static_cast<int64_t>(elapsed);
 }
 
+// The state of a file whose information is read already.
+FileState StateOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    FileState state;
+    state.volume = info.dwVolumeSerialNumber;
+    state.indexHigh = info.nFileIndexHigh;
+    state.indexLow = info.nFileIndexLow;
+    state.size = (static_cast<int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    state.lastWrite = info.ftLastWriteTime;
+    state.links = info.nNumberOfLinks;
+    state.attributes = info.dwFileAttributes;
+    return state;
+}
+
+DiskIdentity IdentityOf(const FileState& state)
+{
+    DiskIdentity identity;
+    identity.volume = state.volume;
+    identity.indexHigh = state.indexHigh;
+    identity.indexLow = state.indexLow;
+    return identity;
+}
+
 }  // namespace
 
 DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred, LARGE_INTEGER,
-                                   LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID data)
+                                   LARGE_INTEGER, DWORD, DWORD reason, HANDLE source, HANDLE, LPVOID data)
 {
     auto* win = static_cast<TQuorCopyPasteWin*>(data);
-    return win ? win->CopyProgress(totalSize.QuadPart, totalTransferred.QuadPart) : PROGRESS_CANCEL;
+    if (win == nullptr) return PROGRESS_CANCEL;
+    if (reason == CALLBACK_STREAM_SWITCH && win->FCopyRead != nullptr) {
+        if (!GetFileState(source, *win->FCopyRead)) *win->FCopyRead = FileState();
+    }
+    return win->CopyProgress(totalSize.QuadPart, totalTransferred.QuadPart);
 }
 
 DWORD TQuorCopyPasteWin::CopyProgress(int64_t total, int64_t done)
@@ -181,10 +208,29 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
         failed(error);
         return;
     }
+    // Under Wine a second open, a rename and a delete through a handle act on the name the handle was
+    // opened by: each is checked to have reached this file, and the name to lead to it before each.
+    const FileState found = StateOf(info);
+    const auto nameHolds = [&](const std::string& name) {
+        FileState state;
+        return GetFileState(name, state) && state.SameFile(found);
+    };
+    bool counted = false;  // an error is counted for the file already
+    const auto leftElsewhere = [&](const std::wstring& target, const std::string& name) {
+        SetAttributesByHandle(look.Get(), attributes);
+        AppendLog(LeadsElsewhereSentence(firstPath, target.empty() ? Widen(name) : target));
+        if (!counted) ++FErrorFiles;
+    };
+    FileState reopened;
+    if (!GetFileState(file.Get(), reopened) || !reopened.SameFile(found)) {
+        leftElsewhere(FinalPathOfOpenFile(file.Get()), firstPath);
+        return;
+    }
     if (shared) {
         AppendLog("\r\nFile " + firstPath + " has " + IntToStr(static_cast<int64_t>(info.nNumberOfLinks) - 1) +
                   " other name(s) sharing its data, so only this name is deleted, nothing is overwritten!");
         ++FErrorFiles;
+        counted = true;
     }
 
     std::string path = firstPath;
@@ -194,7 +240,19 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
         int number = 0;
         while (number < kLastCrushName && FileExists(folder + std::to_string(number))) ++number;
         const std::string numbered = folder + std::to_string(number);
-        if (RenameByHandle(file.Get(), numbered, false)) path = numbered;
+        if (!nameHolds(firstPath)) {
+            leftElsewhere(FinalPathOf(firstPath), firstPath);
+            return;
+        }
+        if (RenameByHandle(file.Get(), numbered, false)) {
+            path = numbered;
+            // What went to the new name was put under the old one meanwhile: the handle now names
+            // that, so nothing more is done through it, and this file (where the other put it) stays.
+            if (!nameHolds(numbered)) {
+                leftElsewhere(FinalPathOf(numbered), numbered);
+                return;
+            }
+        }
 
         const DWORD error = OverwriteForCrush(file.Get(), path);
         if (error != ERROR_SUCCESS) {
@@ -204,14 +262,22 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
             return;
         }
     }
+    if (!nameHolds(path)) {
+        leftElsewhere(FinalPathOf(path), path);
+        return;
+    }
     look.Close();
 
-    if (SetDeleteOnClose(file.Get(), true) && file.Close()) {
+    // Gone, not only reported gone: a read-only file system takes the delete and keeps the file.
+    const DWORD error = SetDeleteOnClose(file.Get(), true) && file.Close()
+                            ? FileStaysAfterDelete(path, IdentityOf(found))
+                            : GetLastError();
+    if (error == 0) {
         ++FDoneFiles;
         return;
     }
-    AppendLog("\r\nBecause " + LastErrorText() + " So failed to delete file " + firstPath + "!");
-    ++FErrorFiles;
+    AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to delete file " + firstPath + "!");
+    if (!counted) ++FErrorFiles;
 }
 
 DWORD TQuorCopyPasteWin::OverwriteForCrush(HANDLE file, const std::string& path)
@@ -340,7 +406,7 @@ bool TQuorCopyPasteWin::CopiesOntoItself(const std::string& src, std::string& ds
 }
 
 void TQuorCopyPasteWin::DeleteCopiedSource(const std::string& src, const std::wstring& expected,
-                                           const FileState& copied)
+                                           const FileState& copied, const FileState& read)
 {
     // Checked and deleted through one handle: what goes is the file that was met and copied.
     DeletionHandle file(src);
@@ -356,13 +422,18 @@ void TQuorCopyPasteWin::DeleteCopiedSource(const std::string& src, const std::ws
         ++FErrorFiles;
         return;
     }
-    if (!(now == copied)) {
+    // The file found, the file the copy read and the file that would go are one and the same; and
+    // the name still leads to it (under Wine the delete through the handle acts on the name).
+    FileState atName;
+    if (!(now == copied) || !read.SameFile(copied) || !GetFileState(src, atName) || !atName.SameFile(now)) {
         AppendLog("\r\nFile " + src + " is copied but changed while it was copied, so it is not deleted!");
         ++FErrorFiles;
         return;
     }
-    if (!file.Delete(kArchiveOnly)) {
-        AppendLog("\r\nBecause " + LastErrorText() + " File " + src + " is copied but failed to be deleted!");
+    // Gone, not only reported gone: a read-only file system takes the delete and keeps the file.
+    const DWORD error = file.Delete(kArchiveOnly) ? FileStaysAfterDelete(src, IdentityOf(now)) : GetLastError();
+    if (error != 0) {
+        AppendLog("\r\nBecause " + ::LastErrorText(error) + " File " + src + " is copied but failed to be deleted!");
         ++FErrorFiles;
     }
 }
@@ -400,13 +471,15 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
         action = AnswerSkip;
     }
 
+    FileState read;  // the file the copy read
+    FCopyRead = cut ? &read : nullptr;  // set at every copy: no earlier file's state is left there
     while (action == AnswerOverwrite) {
         if (CopyFileWithProgress(src.c_str(), dst.c_str(), CopyProgressRoutine, this, nullptr,
                                  COPY_FILE_RESTARTABLE)) {
             FCopiedBytes += size;
             ++FDoneFiles;
             // Only a copy that completed in full gets here: its source may go.
-            if (cut) DeleteCopiedSource(src, expected, copied);
+            if (cut) DeleteCopiedSource(src, expected, copied, read);
             ShowSpeed("  Speed " + IntToStr(FCopiedBytes / ElapsedSince(FStartTick)) + "kbps");
             break;
         }

@@ -1,7 +1,8 @@
 // End-to-end: the built quorcopy.exe closed while a run is under way, driven from another process:
 // the close button (WM_CLOSE), the same while the run is paused, and the end of the session
 // (WM_QUERYENDSESSION, then WM_ENDSESSION). The run stops where it is, nothing more is done on disk,
-// no partial copy is left, and the process ends.
+// no partial copy is left, and the process ends. And the process killed in the middle of a copy onto
+// an existing file or to a new one: the old file stays whole, and nothing partial has a final name.
 #include "Controls.h"
 #include "E2eSupport.h"
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,7 +69,7 @@ size_t CountFiles(const std::string& folder) {
 }
 
 // The program started on a source folder, the operation chosen and, for Copy, the destination typed.
-class CloseDuringRun : public NoInstanceAround, public ::testing::WithParamInterface<CloseWay> {
+class DrivenRun : public NoInstanceAround {
 protected:
     TempFolder programFolder{"e2e close program"};
     TempFolder work{"e2e close"};
@@ -103,6 +105,10 @@ protected:
         ASSERT_TRUE(begin);
         PostMessageA(begin, BM_CLICK, 0, 0);
     }
+};
+
+class CloseDuringRun : public DrivenRun, public ::testing::WithParamInterface<CloseWay> {
+protected:
 
     // Pauses the run first when the case asks for it, then closes the window the case's way.
     void Close(CloseWay way) {
@@ -185,5 +191,76 @@ TEST_P(CloseDuringRun, CancelsTheCopyInFlightAndLeavesNoPartialFile) {
 INSTANTIATE_TEST_SUITE_P(EachWay, CloseDuringRun,
                          ::testing::Values(CloseWay::CloseButton, CloseWay::CloseWhilePaused, CloseWay::EndOfSession),
                          [](const ::testing::TestParamInfo<CloseWay>& info) { return std::string(NameOf(info.param)); });
+
+// The parameter: a file of the source's name lies at the destination already (Overwrite is answered).
+class KillDuringCopy : public DrivenRun, public ::testing::WithParamInterface<bool> {};
+
+int64_t SizeOf(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return (int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+TEST_P(KillDuringCopy, LeavesTheOldFileWholeAndNothingPartialUnderAFinalName) {
+    const bool existing = GetParam();
+    // Data at its start, then a long hole: the copy writes the data at once and then reads on for a while.
+    const std::string src = work.Folder("big");
+    const std::string large = src + "\\large.bin";
+    constexpr int64_t kSize = 8LL << 30;
+    const std::string head(1 << 20, 'd');
+    ASSERT_TRUE(MakeSparseFile(large, kSize));
+    {
+        HANDLE file = CreateFileA(large.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD written = 0;
+        const BOOL ok = WriteFile(file, head.data(), DWORD(head.size()), &written, nullptr);
+        CloseHandle(file);
+        ASSERT_TRUE(ok && written == head.size());
+    }
+    const std::string out = work.Path() + "\\out";
+    const std::string target = out + "\\big\\large.bin";
+    const std::string old = "the old file, which must stay whole";
+    if (existing) ASSERT_TRUE(WriteBytes(work.File("out\\big\\large.bin", old), old));
+    // Where the copy writes while it runs: beside the old file, or under the new file's own name.
+    const std::string written = existing ? target + ".~quorcopy-partial" : target;
+
+    ASSERT_NO_FATAL_FAILURE(Start(src, "rbCopy", out));
+    if (existing) {
+        HWND question = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (HWND w : TopLevelWindows("TFileExistsForm", program.Id())) {
+                if (IsWindowVisible(w)) question = w;
+            }
+            return question != nullptr;
+        }, kRunStartMs)) << "no file-exists question";
+        HWND overwrite = FindWindowByComponentName(question, "BitBtn1");
+        ASSERT_NE(nullptr, overwrite);
+        PostMessageA(overwrite, BM_CLICK, 0, 0);
+    }
+    // Under way: the data is written, the hole is being read.
+    ASSERT_TRUE(WaitUntil([&] { return SizeOf(written) >= int64_t(head.size()); }, kRunStartMs, 5))
+        << "the copy does not get under way";
+    ASSERT_TRUE(program.Running()) << "the copy ended before it could be killed";
+    program.Terminate();
+    ASSERT_FALSE(program.Running());
+
+    // Nothing partial under the final name; at most the temporary file of the copy.
+    for (const std::string& name : NamesIn(out + "\\big")) {
+        if (existing && (name == "large.bin" || name == "large.bin.~quorcopy-partial")) continue;
+        ADD_FAILURE() << "left at the destination: " << name << " of " << SizeOf(out + "\\big\\" + name) << " bytes";
+    }
+    EXPECT_EQ(std::vector<std::string>{"big"}, NamesIn(out));
+    if (existing) {
+        EXPECT_EQ(old, ReadBytes(target)) << "the old file stays whole";
+    } else {
+        EXPECT_FALSE(Exists(target));
+    }
+    EXPECT_EQ(kSize, SizeOf(large)) << "the source is untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(OntoAFileOrANewOne, KillDuringCopy, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OntoAnExistingFile" : "ToANewFile");
+                         });
 
 }  // namespace

@@ -642,25 +642,16 @@ TEST_F(CopyRoutine, FailedWriteRemovesThePartialFileAndKeepsTheError)
 
 TEST_F(CopyRoutine, FullDiskOnASmallFileSystem)
 {
-    const std::string mountPoint =
-        "/tmp/logic-smallfs-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
-    std::string windowsMount = "Z:" + mountPoint;
-    for (char& c : windowsMount) {
-        if (c == '/') c = '\\';
-    }
-    RunHost("mkdir -p " + mountPoint + " && mount -t tmpfs -o size=1m tmpfs " + mountPoint + " 2>/dev/null");
-    ULARGE_INTEGER available{}, capacity{};
-    if (!GetDiskFreeSpaceExA((windowsMount + "\\").c_str(), &available, &capacity, nullptr) ||
-        capacity.QuadPart > 16 * MiB) {
-        RunHost("rmdir " + mountPoint);
-        GTEST_SKIP() << "no small file system can be mounted here (mounting needs root)";
-    }
-    WriteBytes(src, Pattern(2 * MiB));  // twice the room there is
+    const std::string mount = dir.Folder("small disk");
     Recorder recorder;
-    const BOOL ok = Copy(src, windowsMount + "\\big.bin", recorder);
-    const bool leftOver = Exists(windowsMount + "\\big.bin");
-    // Lazily: Wine may still hold the folder open for a while.
-    RunHost("umount -l " + mountPoint + " && rmdir " + mountPoint);
+    bool ok = false, leftOver = false;
+    {
+        const SmallFileSystem disk(mount);
+        if (!disk.Mounted()) GTEST_SKIP() << "no small file system can be mounted here (mounting needs root)";
+        WriteBytes(src, Pattern(2 * MiB));  // twice the room there is
+        ok = Copy(src, mount + "\\big.bin", recorder) != FALSE;
+        leftOver = Exists(mount + "\\big.bin");
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(error, DWORD(ERROR_DISK_FULL));
     EXPECT_GE(recorder.calls.size(), 1u);

@@ -253,14 +253,8 @@ TEST_F(RunBegin, FreeSpaceExactlyAsLargeAsTheTotalAsksNothing)
 {
     // A small file system of its own, where nothing else writes: its free space holds still.
     const std::string mount = dir.Folder("small disk");
-    const std::string host = HostName(mount);
-    if (!RunHost("mount -t tmpfs -o size=1m tmpfs " + Quoted(host) + " && touch " + Quoted(host + "/mounted")) ||
-        !Exists(mount + "\\mounted"))
-        GTEST_SKIP() << "no small file system can be mounted here";
-    struct Unmount {
-        std::string host;
-        ~Unmount() { RunHost("umount " + Quoted(host)); }
-    } unmount{host};
+    const SmallFileSystem disk(mount);
+    if (!disk.Mounted()) GTEST_SKIP() << "no small file system can be mounted here";
 
     dir.File("src\\a.txt", "a");
     const std::string destination = mount + "\\out";
@@ -272,7 +266,7 @@ TEST_F(RunBegin, FreeSpaceExactlyAsLargeAsTheTotalAsksNothing)
     EXPECT_TRUE(Boxes.empty()) << "equal does not ask";
     EXPECT_EQ("a", ReadBytes(destination + "\\src\\a.txt"));
 
-    RunHost("rm -rf " + Quoted(host + "/out"));
+    RunHost("rm -rf " + Quoted(HostName(destination)));
     ASSERT_TRUE(GetDiskFreeSpaceExA((mount + "\\").c_str(), &available, &total, &totalFree));
     Win->FFoundBytes = static_cast<int64_t>(available.QuadPart) + 1;
     Answers.push_back(IDNO);

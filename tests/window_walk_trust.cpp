@@ -14,6 +14,14 @@ namespace {
 
 const std::wstring kOmega = L"\x03A9.txt";  // lists as the look-alike "O.txt" in code page 1252
 
+// An operation over files that stay although their delete was taken: the sentence logged for each
+// such file is before + its path + after; `copied` files count as done.
+struct KeptCase {
+    TOperation op;
+    std::string before, after;
+    long long copied;
+};
+
 class WalkTrust : public RunTest {
 protected:
     // src\top.txt and src\sub\inner.txt.
@@ -230,31 +238,84 @@ TEST_F(WalkTrust, ALookAlikeNameIsNoMatchForTheNameItResembles)
 
 TEST_F(WalkTrust, FilesThatAReadOnlyFileSystemKeepsAreLeftLoggedAndCounted)
 {
+    // src\sub\twin.txt shares its data with a name outside the sources.
     const std::string mount = dir.Folder("read only");
-    const std::string host = HostName(mount);
-    if (!RunHost("mount -t tmpfs -o size=1m tmpfs " + Quoted(host) + " && mkdir -p " + Quoted(host + "/src/sub") +
-                 " && echo top > " + Quoted(host + "/src/top.txt") + " && echo s > " + Quoted(host + "/src/sub/s.txt") +
-                 " && mount -o remount,ro " + Quoted(host)) ||
-        !Exists(mount + "\\src\\sub\\s.txt"))
+    const SmallFileSystem disk(mount,
+                               "mkdir -p src/sub outside && echo top > src/top.txt && echo s > src/sub/s.txt && "
+                               "echo twin > outside/twin.txt && ln outside/twin.txt src/sub/twin.txt",
+                               true);
+    if (!disk.Mounted() || !Exists(mount + "\\src\\sub\\twin.txt"))
         GTEST_SKIP() << "no read-only file system can be mounted here";
-    struct Unmount {
-        std::string host;
-        ~Unmount() { RunHost("umount -l " + Quoted(host)); }
-    } unmount{host};
+    const std::vector<std::string> files = {mount + "\\src\\top.txt", mount + "\\src\\sub\\s.txt",
+                                            mount + "\\src\\sub\\twin.txt"};
 
-    for (TOperation op : {opTrash, opDelete}) {
-        SCOPED_TRACE(OpName(op));
+    const std::vector<KeptCase> cases = {
+        {opTrash, " So failed to move file ", " to trash!", 0},
+        {opDelete, " So failed to delete file ", "!", 0},
+        // No file's data can be written: none is opened for the crush.
+        {opCrush, " So failed to crush file ", "!", 0},
+        // Cut copies every file (these count as copied) and deletes none of them.
+        {opCut, " File ", " is copied but failed to be deleted!", 3},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(OpName(c.op));
         MakeWindow();
         const Snapshot before = TakeSnapshot(mount);
-        Prepare(op, {mount + "\\src"}, "");
+        Prepare(c.op, {mount + "\\src"}, c.op == opCut ? dir / "out" : "");
         Begin();
         EXPECT_EQ(before, TakeSnapshot(mount));
-        EXPECT_EQ(0, LastReport().copied) << WalkLog();
-        EXPECT_EQ(2, LastReport().errors);
-        EXPECT_TRUE(Said(mount + "\\src\\top.txt")) << WalkLog();
-        EXPECT_TRUE(Said(mount + "\\src\\sub\\s.txt"));
+        EXPECT_EQ(c.copied, LastReport().copied) << WalkLog();
+        EXPECT_EQ(3, LastReport().errors);
+        for (const std::string& file : files) EXPECT_EQ(1, Count(WalkLog(), c.before + file + c.after)) << WalkLog();
         EXPECT_FALSE(Said("Sorry, cannot find this error info."));
         EXPECT_TRUE(Said("\r\nBecause folder " + mount + "\\src may be being used or not empty, so failed to be deleted!"));
+        if (c.op == opCut) {
+            EXPECT_EQ("top\n", ReadBytes(dir / "out\\src\\top.txt"));
+            EXPECT_EQ("twin\n", ReadBytes(dir / "out\\src\\sub\\twin.txt"));
+        }
+    }
+}
+
+TEST_F(WalkTrust, FilesThatAFolderKeepsAlthoughTheirDeleteWasTakenAreLeftLoggedAndCounted)
+{
+    // Folders that take new names but let none go (append-only): a file's data can be written, the
+    // delete of its name is taken, and the name stays.
+    const std::string mount = dir.Folder("keeping");
+    const SmallFileSystem disk(mount);
+    if (!disk.Mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    const std::string host = HostName(mount);
+    const std::string fill = "cd " + Quoted(host) + " && chattr -a src src/sub 2>/dev/null; rm -rf src && " +
+                             "mkdir -p src/sub && echo top > src/top.txt && echo s > src/sub/s.txt && "
+                             "chattr +a src src/sub";
+    const std::vector<std::string> files = {mount + "\\src\\top.txt", mount + "\\src\\sub\\s.txt"};
+    struct Release {
+        std::string host;
+        ~Release() { RunHost("chattr -a " + Quoted(host + "/src") + " " + Quoted(host + "/src/sub") + " 2>/dev/null"); }
+    } release{host};
+
+    const std::vector<KeptCase> cases = {
+        {opDelete, " So failed to delete file ", "!", 0},
+        // Its data is overwritten; the file stays under its own name (no other name can be taken).
+        {opCrush, " So failed to delete file ", "!", 0},
+        {opCut, " File ", " is copied but failed to be deleted!", 2},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(OpName(c.op));
+        ASSERT_TRUE(RunHost(fill));
+        if (!Exists(files[1])) GTEST_SKIP() << "no append-only folder can be made here";
+        MakeWindow();
+        Prepare(c.op, {mount + "\\src"}, c.op == opCut ? dir / "out" : "");
+        Begin();
+        EXPECT_EQ(c.copied, LastReport().copied) << WalkLog();
+        EXPECT_EQ(2, LastReport().errors);
+        for (const std::string& file : files) {
+            EXPECT_TRUE(Exists(file)) << file;
+            EXPECT_EQ(1, Count(WalkLog(), c.before + file + c.after)) << WalkLog();
+        }
+        EXPECT_EQ(c.op == opCrush ? std::string(4, '\xFF') : std::string("top\n"), ReadBytes(files[0]));
+        if (c.op == opCut) {
+            EXPECT_EQ("s\n", ReadBytes(dir / "out\\src\\sub\\s.txt"));
+        }
     }
 }
 

@@ -282,7 +282,10 @@ DWORD CreateFolderPath(const std::string& path)
     return error != 0 ? error : ERROR_CANNOT_MAKE;
 }
 
-DWORD FileStaysAfterDelete(const std::string& path)
+namespace {
+
+// Both forms of FileStaysAfterDelete: `deleted` (may be null) is the file the delete was meant for.
+DWORD StaysAfterDelete(const std::string& path, const DiskIdentity* deleted)
 {
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
     const FileHandle probe(CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -291,7 +294,22 @@ DWORD FileStaysAfterDelete(const std::string& path)
         const DWORD error = GetLastError();
         return error != 0 ? error : ERROR_ACCESS_DENIED;
     }
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = deleted && GetFileInformationByHandle(probe.Get(), &info);
+    // Another file under the name since (put there by someone else): the one deleted is gone.
+    if (known && !(info.dwVolumeSerialNumber == deleted->volume && info.nFileIndexHigh == deleted->indexHigh &&
+                   info.nFileIndexLow == deleted->indexLow))
+        return 0;
     return ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
+
+DWORD FileStaysAfterDelete(const std::string& path) { return StaysAfterDelete(path, nullptr); }
+
+DWORD FileStaysAfterDelete(const std::string& path, const DiskIdentity& deleted)
+{
+    return StaysAfterDelete(path, &deleted);
 }
 
 bool DestinationWithinSource(const std::string& source, const std::string& destination)

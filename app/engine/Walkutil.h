@@ -114,6 +114,9 @@ DWORD CreateFolderPath(const std::string& path);
 // error that tells why the file stays (the answer to opening it for deletion, or access denied).
 // A read-only file system takes the call and keeps the file.
 DWORD FileStaysAfterDelete(const std::string& path);
+// The same for the file of this identity: another file found under the name (put there since) does
+// not keep the deleted one from counting as gone.
+DWORD FileStaysAfterDelete(const std::string& path, const DiskIdentity& deleted);
 
 // True when `destination` is the folder `source` or lies inside it: by the text, letter case
 // ignored, or on disk, when the destination or one of its existing parent folders is the source

@@ -206,6 +206,37 @@ bool MakeLink(const std::string& link, const std::string& target)
     return RunHost("ln -s " + Quoted(hostTarget) + " " + Quoted(hostLink)) && Exists(link);
 }
 
+SmallFileSystem::SmallFileSystem(const std::string& folder, const std::string& fill, bool readOnly)
+    : host_(HostName(folder))
+{
+    if (host_.empty()) return;
+    attempted_ = true;
+    std::string script = "mount -t tmpfs -o size=1m tmpfs " + Quoted(host_) + " && cd " + Quoted(host_);
+    if (!fill.empty()) script += " && { " + fill + "; }";
+    if (readOnly) script += " && mount -o remount,ro " + Quoted(host_);
+    if (!RunHost(script + " 2>/dev/null")) return;
+    const std::string root = folder.back() == '\\' ? folder : folder + "\\";
+    ULARGE_INTEGER available{}, capacity{};
+    if (!GetDiskFreeSpaceExA(root.c_str(), &available, &capacity, nullptr) || capacity.QuadPart > 16 * 1024 * 1024)
+        return;
+    if (readOnly) {
+        // A file that can be made here says the file system is not read-only.
+        const std::string probe = root + "write probe";
+        const HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            DeleteFileA(probe.c_str());
+            return;
+        }
+    }
+    mounted_ = true;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (attempted_) RunHost("umount -l " + Quoted(host_) + " 2>/dev/null");
+}
+
 namespace {
 
 // Removes a folder with all it holds through the system's calls: read-only entries are made

@@ -69,6 +69,27 @@ bool RunHost(const std::string& script, DWORD timeoutMs = 60000);
 // own calls make no links here).
 bool MakeLink(const std::string& link, const std::string& target);
 
+// A small file system (1 MiB, in memory) that the host mounts on the existing empty folder `folder`
+// for the life of the object, and unmounts when it goes (lazily: Wine may still hold a handle in it).
+// `fill`, a host script (no double quote), runs first with the file system's root as its current
+// folder; with `readOnly` the file system is then mounted again read-only. Mounting needs root:
+// Mounted() tells whether it took (a small file system is there, read-only when asked).
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& folder, const std::string& fill = std::string(),
+                             bool readOnly = false);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string host_;
+    bool mounted_ = false;
+    bool attempted_ = false;
+};
+
 // A fresh folder of the test's own under the temporary folder, removed with all it holds when the
 // object goes. The name part may contain blanks. The removal runs on the host's side first (it makes
 // read-only folders writable, removes links as links and never follows them), then through the
