@@ -274,8 +274,9 @@ public:
     std::string LastErrorText();
     // What CopyProgressRoutine answers for the window it was given: the file bar brought up to date,
     // the window's messages handled every few milliseconds, then stop or cancel for "Pause" and
-    // "Cancel".
-    DWORD CopyProgress(int64_t total, int64_t done);
+    // "Cancel". At the stream switch (before the first byte) FCopyRead, when set, gets the state of
+    // the open source.
+    DWORD CopyProgress(int64_t total, int64_t done, DWORD reason, HANDLE source);
 
     // ---- Operation walk (Mainfrm_walk.cpp) ----
     // 0 after the walk; -1 when a Copy or Cut had no destination folder and treated nothing.
@@ -527,8 +528,7 @@ bool IsSameOrSubPath(const std::string& source, const std::string& destination);
 
 // The progress routine of every file copy (Mainfrm_onefile.cpp), with the main window as its data:
 // feeds FileProgressBar, lets "Pause" and "Cancel" act during the copy, and answers stop or cancel
-// for them; when the window's FCopyRead is set, it gets the state of the file the copy reads from
-// (the open source) before its first byte. Without a window it cancels.
+// for them (TQuorCopyPasteWin::CopyProgress). Without a window it cancels.
 DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred,
                                    LARGE_INTEGER streamSize, LARGE_INTEGER streamTransferred, DWORD stream,
                                    DWORD reason, HANDLE source, HANDLE destination, LPVOID data);

@@ -72,15 +72,14 @@ DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalT
                                    LARGE_INTEGER, DWORD, DWORD reason, HANDLE source, HANDLE, LPVOID data)
 {
     auto* win = static_cast<TQuorCopyPasteWin*>(data);
-    if (win == nullptr) return PROGRESS_CANCEL;
-    if (reason == CALLBACK_STREAM_SWITCH && win->FCopyRead != nullptr) {
-        if (!GetFileState(source, *win->FCopyRead)) *win->FCopyRead = FileState();
-    }
-    return win->CopyProgress(totalSize.QuadPart, totalTransferred.QuadPart);
+    return win ? win->CopyProgress(totalSize.QuadPart, totalTransferred.QuadPart, reason, source) : PROGRESS_CANCEL;
 }
 
-DWORD TQuorCopyPasteWin::CopyProgress(int64_t total, int64_t done)
+DWORD TQuorCopyPasteWin::CopyProgress(int64_t total, int64_t done, DWORD reason, HANDLE source)
 {
+    if (reason == CALLBACK_STREAM_SWITCH && FCopyRead != nullptr) {
+        if (!GetFileState(source, *FCopyRead)) *FCopyRead = FileState();
+    }
     ShowFileBar(total, done);
     if (GetTickCount() - FCopyPumpTick >= kPumpIntervalMs) {
         FlushProgress();  // what the window paints at the pump is current

@@ -220,7 +220,9 @@ TEST_P(KillDuringCopy, LeavesTheOldFileWholeAndNothingPartialUnderAFinalName) {
     const std::string out = work.Path() + "\\out";
     const std::string target = out + "\\big\\large.bin";
     const std::string old = "the old file, which must stay whole";
-    if (existing) ASSERT_TRUE(WriteBytes(work.File("out\\big\\large.bin", old), old));
+    if (existing) {
+        ASSERT_TRUE(WriteBytes(work.File("out\\big\\large.bin", old), old));
+    }
     // Where the copy writes while it runs: beside the old file, or under the new file's own name.
     const std::string written = existing ? target + ".~quorcopy-partial" : target;
 

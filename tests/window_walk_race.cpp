@@ -219,7 +219,7 @@ TEST_P(WalkRace, FilesSwappedForLinksMeanwhileLoseNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(CutAndCrush, WalkRace, testing::Values(opCut, opCrush),
-                         [](const testing::TestParamInfo<int>& info) {
+                         [](const testing::TestParamInfo<TOperation>& info) {
                              return std::string(info.param == opCut ? "Cut" : "Crush");
                          });
 
