@@ -22,6 +22,7 @@ class DeletionHandle;
 struct FileState;  // which file, its size and write time (Filehandle.h)
 
 struct FolderEntry;  // one entry of a folder listing (Walkutil.h)
+class FolderNames;  // the names a destination folder holds (Walkutil.h)
 
 class TQuorCopyPasteWin : public TForm {
 public:
@@ -191,6 +192,8 @@ public:
     // The destination file that the walk has just looked up, and whether a file stood there.
     std::string FLookedUpDest;
     bool FLookedUpDestExists = false;
+    // The names of the folder that the files being walked are copied into (Mainfrm_walk.cpp).
+    FolderNames* FDestNames = nullptr;
     bool FStopSearch = false;
     bool FAbort = false;
     bool FPaused = false;
@@ -401,6 +404,10 @@ private:
     DWORD OverwriteForCrush(HANDLE file, const std::string& path);
     void CopyOneFile(const std::string& src, const std::string& dst, int64_t size, bool cut,
                      const std::wstring& expected);
+    // The copy with its progress, "Pause" and "Cancel", counted, and logged when it fails; with `onlyNew`
+    // a file found standing at `dst` is left as it is, and false comes back with nothing logged.
+    bool CopyCounted(const std::string& src, const std::string& dst, int64_t size, bool cut,
+                     const std::wstring& expected, bool onlyNew, DWORD oldAttributes);
     // True when `dst` is the source itself (by volume and file index) and Cut leaves it; for Copy the
     // copy goes to a free "Copy of" name beside it, put into `dst`.
     bool CopiesOntoItself(const std::string& src, std::string& dst, bool cut);
@@ -420,7 +427,9 @@ private:
     void TakeTimeWindow();
     void RunFileSource(const std::string& source, const std::string& dest, int op);
     void RunFolderSource(const std::string& source, const std::string& dest, int op);
-    void WalkFolder(const std::string& src, const std::string& dst, int op, const std::wstring& real);
+    // `dstMade`: the walk has just created the folder `dst`, which holds nothing yet.
+    void WalkFolder(const std::string& src, const std::string& dst, int op, const std::wstring& real,
+                    bool dstMade = false);
     void WalkSubfolder(const std::string& src, const std::string& dst, int op, const std::wstring& real,
                        const FolderEntry& entry);
     void WalkFile(const std::string& src, const std::string& dst, int op, const std::wstring& real,

@@ -418,6 +418,50 @@ bool FolderListing::Next(FolderEntry& entry)
     return true;
 }
 
+namespace {
+
+std::wstring UpperCase(const std::wstring& name)
+{
+    if (name.empty()) return name;
+    std::wstring upper(name.size(), L'\0');
+    const int length = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, name.data(), static_cast<int>(name.size()),
+                                    &upper[0], static_cast<int>(upper.size()));
+    return length == static_cast<int>(name.size()) ? upper : name;
+}
+
+}  // namespace
+
+FolderNames::FolderNames(const std::string& folder, bool madeEmpty)
+    : folder_(folder), listed_(madeEmpty), readable_(madeEmpty)
+{
+    while (!folder_.empty() && folder_.back() == '\\') folder_.pop_back();
+}
+
+bool FolderNames::Covers(const std::string& folder) const
+{
+    std::string text = folder;
+    while (!text.empty() && text.back() == '\\') text.pop_back();
+    return !folder_.empty() && text == folder_;
+}
+
+bool FolderNames::MayHold(const std::string& name)
+{
+    if (!listed_) {
+        listed_ = true;
+        FolderListing listing(folder_);
+        readable_ = listing.Listed();
+        FolderEntry entry;
+        while (readable_ && listing.Next(entry)) {
+            if (entry.IsDots()) continue;
+            names_.insert(UpperCase(entry.wideName));
+            if (!entry.shortName.empty()) names_.insert(UpperCase(Widen(entry.shortName)));
+        }
+    }
+    return !readable_ || names_.count(UpperCase(Widen(name))) != 0;
+}
+
+void FolderNames::Add(const std::string& name) { names_.insert(UpperCase(Widen(name))); }
+
 // ---- Links ----
 
 namespace {
