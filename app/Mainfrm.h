@@ -194,6 +194,9 @@ public:
     bool FLookedUpDestExists = false;
     // The names of the folder that the files being walked are copied into (Mainfrm_walk.cpp).
     FolderNames* FDestNames = nullptr;
+    // The files of the folder being walked that Delete has taken: whether they are really gone is
+    // read once for the folder, when the walk leaves it (Mainfrm_walk.cpp).
+    std::vector<std::string>* FDeletedInFolder = nullptr;
     bool FStopSearch = false;
     bool FAbort = false;
     bool FPaused = false;
@@ -399,6 +402,8 @@ private:
     void TrashOneFile(const std::string& src);
     // With `opened`, the file is deleted through that handle (the walk has checked where it leads).
     void DeleteOneFile(const std::string& src, DeletionHandle* opened = nullptr);
+    // The log line and counters of a file that Delete could not take away.
+    void FailedToDelete(const std::string& src, DWORD error);
     void CrushOneFile(const std::string& src, const std::wstring& expected);
     // The backwards overwrite of Crush; ERROR_SUCCESS, or the error of the step that failed.
     DWORD OverwriteForCrush(HANDLE file, const std::string& path);
@@ -437,6 +442,9 @@ private:
     bool PassesFilters(const std::string& name, TDateTime time, int64_t size);
     void HandOnFile(const std::string& path, const std::string& dst, int64_t size, int op, const std::wstring& expected);
     bool DestinationFileIsSafe(const std::string& dst);
+    // Each of the files that Delete took from `folder` (`deleted`) and that is still listed there
+    // is logged and counted as not deleted.
+    void ConfirmDeleted(const std::string& folder, const std::vector<std::string>& deleted);
     bool LinkWouldLoop(const std::wstring& target) const;
     // True, logged and counted, when removing or moving aside `folder` would take a source with it.
     bool HoldsASource(const std::string& folder, const std::string& walked);

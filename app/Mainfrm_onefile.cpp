@@ -130,12 +130,23 @@ void TQuorCopyPasteWin::DeleteOneFile(const std::string& src, DeletionHandle* op
         SetFileAttributesA(src.c_str(), kArchiveOnly);
         deleted = DeleteFileA(src.c_str()) != FALSE;
     }
+    if (deleted && FDeletedInFolder) {
+        // The walk makes sure that it is gone when it leaves the folder, in one listing.
+        FDeletedInFolder->push_back(src);
+        ++FDoneFiles;
+        return;
+    }
     // Gone, not only reported gone: a read-only file system takes the call and keeps the file.
     const DWORD error = deleted ? FileStaysAfterDelete(src) : GetLastError();
     if (error == 0) {
         ++FDoneFiles;
         return;
     }
+    FailedToDelete(src, error);
+}
+
+void TQuorCopyPasteWin::FailedToDelete(const std::string& src, DWORD error)
+{
     AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to delete file " + src + "!");
     ++FErrorFiles;
 }

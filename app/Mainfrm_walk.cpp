@@ -14,6 +14,7 @@
 #include "Walkutil.h"
 
 #include <functional>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -246,6 +247,12 @@ void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& ds
     AtScopeEnd restoreNames([&] {
         if (ownNames) FDestNames = outerNames;
     });
+    // Gone, not only reported gone (a read-only file system takes the delete and keeps the file):
+    // read for all of the folder's files at once when the walk leaves it.
+    std::vector<std::string> deleted;
+    std::vector<std::string>* const outerDeleted = FDeletedInFolder;
+    FDeletedInFolder = op == opDelete ? &deleted : nullptr;
+    AtScopeEnd restoreDeleted([&] { FDeletedInFolder = outerDeleted; });
 
     FolderListing listing(src);
     if (!listing.Listed()) {
@@ -272,6 +279,7 @@ void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& ds
         else
             WalkFile(src, dst, op, folderReal, entry);
     }
+    if (!deleted.empty()) ConfirmDeleted(src, deleted);
 }
 
 void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string& dst, int op,
@@ -443,6 +451,25 @@ bool TQuorCopyPasteWin::DestinationFileIsSafe(const std::string& dst)
     AppendLog(LeadsElsewhereSentence(target, final));
     ++FErrorFiles;
     return false;
+}
+
+void TQuorCopyPasteWin::ConfirmDeleted(const std::string& folder, const std::vector<std::string>& deleted)
+{
+    FolderListing listing(folder);
+    std::unordered_set<std::string> left;  // the names under which the files still listed can be reached
+    FolderEntry entry;
+    while (listing.Listed() && listing.Next(entry)) {
+        if (entry.IsFolder()) continue;
+        if (entry.exact) left.insert(entry.name);
+        if (!entry.shortName.empty()) left.insert(entry.shortName);
+    }
+    for (const std::string& path : deleted) {
+        if (listing.Listed() && left.count(ExtractFileName(path)) == 0) continue;
+        const DWORD error = FileStaysAfterDelete(path);
+        if (error == 0) continue;
+        --FDoneFiles;
+        FailedToDelete(path, error);
+    }
 }
 
 bool TQuorCopyPasteWin::HoldsASource(const std::string& folder, const std::string& walked)

@@ -244,12 +244,16 @@ bool DeletionHandle::Delete(DWORD attributes)
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
-    FILE_BASIC_INFO basic{};  // times of zero stay as they are
-    basic.FileAttributes = attributes;
-    SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic);
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    if (!SetFileInformationByHandle(handle_, FileDispositionInfo, &disposition, sizeof disposition)) return false;
+    // Most files take the delete as they are; one that refuses it (read-only) gets the attributes
+    // first and is asked again.
+    if (!SetFileInformationByHandle(handle_, FileDispositionInfo, &disposition, sizeof disposition)) {
+        FILE_BASIC_INFO basic{};  // times of zero stay as they are
+        basic.FileAttributes = attributes;
+        SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic);
+        if (!SetFileInformationByHandle(handle_, FileDispositionInfo, &disposition, sizeof disposition)) return false;
+    }
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     return CloseHandle(handle) != FALSE;

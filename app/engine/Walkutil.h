@@ -81,8 +81,8 @@ public:
     HANDLE Get() const { return handle_; }
     // As FinalPathOf gives it; empty when it cannot be read.
     std::wstring FinalPath() const;
-    // Gives the file these attributes (so that a read-only file can go), then deletes it. False, with
-    // the thread's last error set, when the file stays.
+    // Deletes the file; one that refuses (a read-only file) is given these attributes and deleted
+    // then. False, with the thread's last error set, when the file stays.
     bool Delete(DWORD attributes);
 
 private:
