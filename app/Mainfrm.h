@@ -23,6 +23,7 @@ class DeletionHandle;
 struct FileState;  // which file, its size and write time (Filehandle.h)
 
 struct FolderEntry;  // one entry of a folder listing (Walkutil.h)
+class FolderNames;  // the names a destination folder holds (Walkutil.h)
 
 class TQuorCopyPasteWin : public TForm {
 public:
@@ -192,6 +193,11 @@ public:
     // The destination file that the walk has just looked up, and whether a file stood there.
     std::string FLookedUpDest;
     bool FLookedUpDestExists = false;
+    // The names of the folder that the files being walked are copied into (Mainfrm_walk.cpp).
+    FolderNames* FDestNames = nullptr;
+    // The files of the folder being walked that Delete has taken: whether they are really gone is
+    // read once for the folder, when the walk leaves it (Mainfrm_walk.cpp).
+    std::vector<std::string>* FDeletedInFolder = nullptr;
     bool FStopSearch = false;
     bool FAbort = false;
     bool FPaused = false;
@@ -412,11 +418,17 @@ private:
     void TrashOneFile(const std::string& src);
     // With `opened`, the file is deleted through that handle (the walk has checked where it leads).
     void DeleteOneFile(const std::string& src, DeletionHandle* opened = nullptr);
+    // The log line and counters of a file that Delete could not take away.
+    void FailedToDelete(const std::string& src, DWORD error);
     void CrushOneFile(const std::string& src, const std::wstring& expected);
     // The backwards overwrite of Crush; ERROR_SUCCESS, or the error of the step that failed.
     DWORD OverwriteForCrush(HANDLE file, const std::string& path);
     void CopyOneFile(const std::string& src, const std::string& dst, int64_t size, bool cut,
                      const std::wstring& expected);
+    // The copy with its progress, "Pause" and "Cancel", counted, and logged when it fails; with `onlyNew`
+    // a file found standing at `dst` is left as it is, and false comes back with nothing logged.
+    bool CopyCounted(const std::string& src, const std::string& dst, int64_t size, bool cut,
+                     const std::wstring& expected, bool onlyNew, DWORD oldAttributes);
     // True when `dst` is the source itself (by volume and file index) and Cut leaves it; for Copy the
     // copy goes to a free "Copy of" name beside it, put into `dst`.
     bool CopiesOntoItself(const std::string& src, std::string& dst, bool cut);
@@ -439,7 +451,9 @@ private:
     void TakeTimeWindow();
     void RunFileSource(const std::string& source, const std::string& dest, TOperation op);
     void RunFolderSource(const std::string& source, const std::string& dest, TOperation op);
-    void WalkFolder(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real);
+    // `dstMade`: the walk has just created the folder `dst`, which holds nothing yet.
+    void WalkFolder(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real,
+                    bool dstMade = false);
     void WalkSubfolder(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real,
                        const FolderEntry& entry);
     void WalkFile(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real,
@@ -447,6 +461,9 @@ private:
     bool PassesFilters(const std::string& name, TDateTime time, int64_t size);
     void HandOnFile(const std::string& path, const std::string& dst, int64_t size, TOperation op, const std::wstring& expected);
     bool DestinationFileIsSafe(const std::string& dst);
+    // Each of the files that Delete took from `folder` (`deleted`) and that is still listed there
+    // is logged and counted as not deleted.
+    void ConfirmDeleted(const std::string& folder, const std::vector<std::string>& deleted);
     bool LinkWouldLoop(const std::wstring& target) const;
     // True, logged and counted, when removing or moving aside `folder` would take a source with it.
     bool HoldsASource(const std::string& folder, const std::string& walked);

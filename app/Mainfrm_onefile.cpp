@@ -155,12 +155,23 @@ void TQuorCopyPasteWin::DeleteOneFile(const std::string& src, DeletionHandle* op
         SetFileAttributesA(src.c_str(), kArchiveOnly);
         deleted = DeleteFileA(src.c_str()) != FALSE;
     }
+    if (deleted && FDeletedInFolder) {
+        // The walk makes sure that it is gone when it leaves the folder, in one listing.
+        FDeletedInFolder->push_back(src);
+        ++FDoneFiles;
+        return;
+    }
     // Gone, not only reported gone: a read-only file system takes the call and keeps the file.
     const DWORD error = deleted ? FileStaysAfterDelete(src) : GetLastError();
     if (error == 0) {
         ++FDoneFiles;
         return;
     }
+    FailedToDelete(src, error);
+}
+
+void TQuorCopyPasteWin::FailedToDelete(const std::string& src, DWORD error)
+{
     AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to delete file " + src + "!");
     ++FErrorFiles;
 }
@@ -441,7 +452,6 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
                                     const std::wstring& expected)
 {
     std::string dst = cbIgnorSubDir->Checked() ? FlattenedDestination(walkDst) : walkDst;
-    int action = AnswerOverwrite;
     ShowFileCaption("Copying " + src);
     ShowFileBar(0, 0);
     auto clearFileLine = [this] {
@@ -449,8 +459,27 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
         ShowFileBar(0, 0);
     };
 
-    const bool exists = dst == FLookedUpDest ? FLookedUpDestExists : FileExists(dst);
+    bool exists = dst == FLookedUpDest ? FLookedUpDestExists : FileExists(dst);
     FLookedUpDest.clear();
+    if (!exists) {
+        // The create of the new file is what makes sure that the name is free: a file that came
+        // under it since it was looked up or listed makes the create fail, and is then treated as the
+        // existing file it is, with its question.
+        if (CopyCounted(src, dst, size, cut, expected, true, INVALID_FILE_ATTRIBUTES)) {
+            clearFileLine();
+            return;
+        }
+        if (FDestNames && FDestNames->Covers(ExtractFileDir(dst))) FDestNames->Add(ExtractFileName(dst));
+        const bool safe = DestinationFileIsSafe(walkDst);
+        exists = safe && FLookedUpDest == dst && FLookedUpDestExists;
+        FLookedUpDest.clear();
+        if (!safe) {
+            clearFileLine();
+            return;
+        }
+    }
+
+    int action = AnswerOverwrite;
     DWORD oldAttributes = INVALID_FILE_ATTRIBUTES;  // an old file's attributes, to restore if the copy fails
     if (exists) {
         // The source itself under another name is never replaced, renamed or deleted.
@@ -461,28 +490,35 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
         }
         if (dst == asked) action = ResolveExistingFile(src, dst, size, oldAttributes);
     }
+    if (action == AnswerOverwrite) CopyCounted(src, dst, size, cut, expected, false, oldAttributes);
+    clearFileLine();
+}
 
+bool TQuorCopyPasteWin::CopyCounted(const std::string& src, const std::string& dst, int64_t size, bool cut,
+                                    const std::wstring& expected, bool onlyNew, DWORD oldAttributes)
+{
     // What Cut may delete afterwards: the file as its copy found it.
     FileState copied;
-    if (action == AnswerOverwrite && cut && !GetFileState(src, copied)) {
+    if (cut && !GetFileState(src, copied)) {
         AppendLog("\r\nBecause " + LastErrorText() + " Failed to copy file from " + src + " to " + dst);
         ++FErrorFiles;
-        action = AnswerSkip;
+        return true;
     }
 
     FileState read;  // the file the copy read
     FCopyRead = cut ? &read : nullptr;  // set at every copy: no earlier file's state is left there
-    while (action == AnswerOverwrite) {
-        if (CopyFileWithProgress(src.c_str(), dst.c_str(), CopyProgressRoutine, this, nullptr,
-                                 COPY_FILE_RESTARTABLE)) {
+    const DWORD flags = COPY_FILE_RESTARTABLE | (onlyNew ? COPY_FILE_FAIL_IF_EXISTS : 0);
+    for (;;) {
+        if (CopyFileWithProgress(src.c_str(), dst.c_str(), CopyProgressRoutine, this, nullptr, flags)) {
             FCopiedBytes += size;
             ++FDoneFiles;
             // Only a copy that completed in full gets here: its source may go.
             if (cut) DeleteCopiedSource(src, expected, copied, read);
             ShowSpeed("  Speed " + IntToStr(FCopiedBytes / ElapsedSince(FStartTick)) + "kbps");
-            break;
+            return true;
         }
         const DWORD error = GetLastError();
+        if (onlyNew && error == ERROR_FILE_EXISTS) return false;
 
         // "Pause" stopped the copy: wait for "Go On" and take the copy up where it stopped.
         bool waited = false;
@@ -494,14 +530,12 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
         }
         if (waited && !FAbort) continue;
         if (waited && error == ERROR_REQUEST_ABORTED)
-            CopyFileWithProgress(src.c_str(), dst.c_str(), CancelAtOnce, nullptr, nullptr, COPY_FILE_RESTARTABLE);
+            CopyFileWithProgress(src.c_str(), dst.c_str(), CancelAtOnce, nullptr, nullptr, flags);
 
         // The old file stands as it was.
         if (oldAttributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(dst.c_str(), oldAttributes);
         AppendLog("\r\nBecause " + ::LastErrorText(error) + " Failed to copy file from " + src + " to " + dst);
         ++FErrorFiles;
-        break;
+        return true;
     }
-
-    clearFileLine();
 }

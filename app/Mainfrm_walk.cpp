@@ -15,6 +15,7 @@
 #include "Walkutil.h"
 
 #include <functional>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -23,6 +24,15 @@ constexpr DWORD kPausePollMs = 100;
 // A file at least this large takes long enough to copy that the window paints meanwhile: the
 // progress texts are brought up to date before it.
 constexpr int64_t kLongCopyBytes = 1024 * 1024;
+
+// Creates a destination folder with any missing parents (a failure shows in the copies); true only
+// when this call made the folder itself, which then holds nothing.
+bool MakeDestinationFolder(const std::string& path)
+{
+    if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+    ForceDirectories(path);
+    return false;
+}
 
 bool IsFolderLink(const std::string& path)
 {
@@ -100,9 +110,13 @@ int TQuorCopyPasteWin::RunOperation(TOperation op)
 
     // The progress texts follow at the walk's pumps and at its end, not at every file.
     FDeferProgress = true;
+    // The destination folder's names, for files given as sources and for a run without subfolders.
+    FolderNames destNames(dest, false);
+    FDestNames = Copies(op) ? &destNames : nullptr;
     AtScopeEnd showFinalProgress([this] {
         FlushProgress();
         FDeferProgress = false;
+        FDestNames = nullptr;
     });
 
     for (int i = 0; i < sourceList->ItemCount(); ++i) {
@@ -189,16 +203,17 @@ void TQuorCopyPasteWin::RunFolderSource(const std::string& source, const std::st
         return;
     }
 
+    bool made = false;
     if (Copies(op) && !cbIgnorSubDir->Checked()) {
         if (IsFolderLink(target)) {
             AppendLog(DestinationLinkSentence(target, FinalPathOf(target)));
             ++FErrorFiles;
             return;
         }
-        ForceDirectories(target);  // a failure shows in the copies
+        made = MakeDestinationFolder(target);
     }
     // Cut copies what a link leads to and takes away the link alone.
-    WalkFolder(source, target, link ? TOperation::Copy : op, real);
+    WalkFolder(source, target, link ? TOperation::Copy : op, real, made);
     if (link && op == TOperation::Cut && !FAbort) RemoveLinkOrLog(source);
 }
 
@@ -208,12 +223,28 @@ void TQuorCopyPasteWin::ProcessFolder(const std::string& src, const std::string&
     WalkFolder(src, dst, op, FinalPathOf(src));
 }
 
-void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real)
+void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real,
+                                   bool dstMade)
 {
     FlushProgress();
     Application->ProcessMessages();
     FPumpTick = GetTickCount();
     if (FAbort) return;
+
+    // The files of this folder land in `dst` (without subfolders, in the run's own folder).
+    FolderNames destNames(dst, dstMade);
+    FolderNames* const outerNames = FDestNames;
+    const bool ownNames = Copies(op) && !cbIgnorSubDir->Checked();
+    if (ownNames) FDestNames = &destNames;
+    AtScopeEnd restoreNames([&] {
+        if (ownNames) FDestNames = outerNames;
+    });
+    // Gone, not only reported gone (a read-only file system takes the delete and keeps the file):
+    // read for all of the folder's files at once when the walk leaves it.
+    std::vector<std::string> deleted;
+    std::vector<std::string>* const outerDeleted = FDeletedInFolder;
+    FDeletedInFolder = op == TOperation::Delete ? &deleted : nullptr;
+    AtScopeEnd restoreDeleted([&] { FDeletedInFolder = outerDeleted; });
 
     FolderListing listing(src);
     if (!listing.Listed()) {
@@ -240,6 +271,7 @@ void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& ds
         else
             WalkFile(src, dst, op, folderReal, entry);
     }
+    if (!deleted.empty()) ConfirmDeleted(src, deleted);
 }
 
 void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string& dst, TOperation op,
@@ -320,8 +352,8 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
     }
     if (answer != AnswerUpdate) return;
 
-    if (makesFolders) ForceDirectories(d);
-    WalkFolder(s, d, subOp, subReal);
+    const bool made = makesFolders && MakeDestinationFolder(d);
+    WalkFolder(s, d, subOp, subReal, made);
     if (entry.IsLink() && op == TOperation::Cut && !FAbort) RemoveLinkOrLog(s);
 }
 
@@ -393,9 +425,14 @@ bool TQuorCopyPasteWin::DestinationFileIsSafe(const std::string& dst)
     // An existing destination file may be deleted, renamed or written over: it must be the file it
     // seems to be, not a link that leads out of the destination.
     const std::string target = cbIgnorSubDir->Checked() ? FlattenedDestination(dst) : dst;
-    const DWORD attributes = GetFileAttributesA(target.c_str());
     // The copy that follows asks the same question of the same name: it takes this answer.
     FLookedUpDest = target;
+    if (FDestNames && FDestNames->Covers(ExtractFileDir(target)) && !FDestNames->MayHold(ExtractFileName(target))) {
+        // Free when the folder was read: the copy's create of a new file makes sure of it.
+        FLookedUpDestExists = false;
+        return true;
+    }
+    const DWORD attributes = GetFileAttributesA(target.c_str());
     FLookedUpDestExists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     if (!FLookedUpDestExists) return true;
     FlushProgress();  // the file-exists question may come up now
@@ -406,6 +443,25 @@ bool TQuorCopyPasteWin::DestinationFileIsSafe(const std::string& dst)
     AppendLog(LeadsElsewhereSentence(target, final));
     ++FErrorFiles;
     return false;
+}
+
+void TQuorCopyPasteWin::ConfirmDeleted(const std::string& folder, const std::vector<std::string>& deleted)
+{
+    FolderListing listing(folder);
+    std::unordered_set<std::string> left;  // the names under which the files still listed can be reached
+    FolderEntry entry;
+    while (listing.Listed() && listing.Next(entry)) {
+        if (entry.IsFolder()) continue;
+        if (entry.exact) left.insert(entry.name);
+        if (!entry.shortName.empty()) left.insert(entry.shortName);
+    }
+    for (const std::string& path : deleted) {
+        if (listing.Listed() && left.count(ExtractFileName(path)) == 0) continue;
+        const DWORD error = FileStaysAfterDelete(path);
+        if (error == 0) continue;
+        --FDoneFiles;
+        FailedToDelete(path, error);
+    }
 }
 
 bool TQuorCopyPasteWin::HoldsASource(const std::string& folder, const std::string& walked)

@@ -93,6 +93,47 @@ TEST(Listing, FolderLinksAreMarkedAndFileLinksLookLikeFiles)
     EXPECT_EQ(L"", FinalPathOf(dir / "nothing"));
 }
 
+TEST(FolderNames, TellsFreeNamesFromOneListingInAnyLetterCase)
+{
+    TempFolder dir("walk names");
+    dir.File("out\\Report.TXT", "r");
+    dir.File("out\\A Long File Name.text", "l");
+    dir.Folder("out\\Sub");
+
+    FolderNames names(dir / "out", false);
+    EXPECT_TRUE(names.Covers(dir / "out"));
+    EXPECT_TRUE(names.Covers(dir / "out\\"));
+    EXPECT_FALSE(names.Covers(dir / "out\\Sub"));
+    dir.File("out\\late.txt", "came before the first question");
+    struct Case {
+        const char* name;
+        bool taken;
+    };
+    for (const Case& c : {Case{"report.txt", true}, Case{"REPORT.TXT", true}, Case{"sub", true},
+                          Case{"late.txt", true}, Case{"free.txt", false}, Case{"Report.TXT.bak", false}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.taken, names.MayHold(c.name));
+    }
+    // Read once: what comes later is not seen (the copy's create of a new file meets it), unless told.
+    dir.File("out\\after.txt", "after");
+    EXPECT_FALSE(names.MayHold("after.txt"));
+    names.Add("After.txt");
+    EXPECT_TRUE(names.MayHold("AFTER.TXT"));
+    const std::vector<FolderEntry> listed = ListAll(dir / "out");
+    const FolderEntry* longName = Find(listed, L"A Long File Name.text");
+    ASSERT_NE(nullptr, longName);
+    if (!longName->shortName.empty()) {
+        EXPECT_TRUE(names.MayHold(longName->shortName)) << longName->shortName;
+    }
+
+    // A folder the walk has just made holds nothing and is not read; one that cannot be read may
+    // hold anything.
+    FolderNames made(dir / "out", true);
+    EXPECT_FALSE(made.MayHold("report.txt"));
+    FolderNames unreadable(dir.Path() + "\\" + std::string(260, 'x'), false);
+    EXPECT_TRUE(unreadable.MayHold("free.txt"));
+}
+
 TEST(FolderLinks, AreRemovedAsLinksWhetherTheirTargetIsEmptyOrNot)
 {
     TempFolder dir("walk links");

@@ -4,6 +4,8 @@
 // mask, and files that a read-only file system keeps although their delete was taken.
 #include "window_walk_fixture.h"
 
+#include "Walkutil.h"
+
 #include <string>
 #include <vector>
 
@@ -234,6 +236,43 @@ TEST_F(WalkTrust, ALookAlikeNameIsNoMatchForTheNameItResembles)
         EXPECT_EQ(1, LastReport().copied);
         Clear({dir / "src"});
     }
+}
+
+TEST_F(WalkTrust, FilesThatComeIntoTheDestinationDuringTheRunAreAskedAbout)
+{
+    // The walk reads a destination folder once; what another program puts there afterwards under the
+    // names still to come is asked about before anything is written over it, as a file that was
+    // there from the start is (in another letter case too).
+    const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt", "d.txt"};
+    for (const std::string& name : names) dir.File("src\\" + name, "new " + name);
+    FolderListing listing(dir / "src");
+    FolderEntry entry;
+    std::string first;  // the name the walk meets first
+    while (first.empty() && listing.Next(entry))
+        if (!entry.IsDots()) first = entry.name;
+    ASSERT_FALSE(first.empty());
+    dir.File("out\\src\\" + AnsiUpperCase(first), "old " + first);
+
+    MakeWindow();
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    FolderAnswer = [] { return AnswerUpdate; };
+    FileAnswer = [&] {
+        if (FileQuestions > 1) return mrCancel;  // skipped
+        // Asked about the first file: meanwhile another program writes the others.
+        std::string script = "true";
+        for (const std::string& name : names)
+            if (name != first) script += " && printf theirs > " + Quoted(HostName(dir / "out\\src\\" + name));
+        EXPECT_TRUE(RunHost(script));
+        return static_cast<TModalResult>(AnswerOverwrite);
+    };
+    Begin();
+    EXPECT_EQ(static_cast<int>(names.size()), FileQuestions) << WalkLog();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(name == first ? "new " + name : "theirs", ReadBytes(dir / "out\\src\\" + name));
+    }
+    EXPECT_EQ(1, LastReport().copied);
+    EXPECT_EQ(0, LastReport().errors);
 }
 
 TEST_F(WalkTrust, FilesThatAReadOnlyFileSystemKeepsAreLeftLoggedAndCounted)

@@ -224,13 +224,17 @@ bool DeletionHandle::Delete(DWORD attributes)
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
-    FILE_BASIC_INFO basic{};  // times of zero stay as they are
-    basic.FileAttributes = attributes;
-    SetFileInformationByHandle(handle_.Get(), FileBasicInfo, &basic, sizeof basic);
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    if (!SetFileInformationByHandle(handle_.Get(), FileDispositionInfo, &disposition, sizeof disposition))
-        return false;
+    // Most files take the delete as they are; one that refuses it (read-only) gets the attributes
+    // first and is asked again.
+    if (!SetFileInformationByHandle(handle_.Get(), FileDispositionInfo, &disposition, sizeof disposition)) {
+        FILE_BASIC_INFO basic{};  // times of zero stay as they are
+        basic.FileAttributes = attributes;
+        SetFileInformationByHandle(handle_.Get(), FileBasicInfo, &basic, sizeof basic);
+        if (!SetFileInformationByHandle(handle_.Get(), FileDispositionInfo, &disposition, sizeof disposition))
+            return false;
+    }
     return handle_.Close();
 }
 
@@ -408,6 +412,50 @@ bool FolderListing::Next(FolderEntry& entry)
     entry.lastWrite = data_.ftLastWriteTime;
     return true;
 }
+
+namespace {
+
+std::wstring UpperCase(const std::wstring& name)
+{
+    if (name.empty()) return name;
+    std::wstring upper(name.size(), L'\0');
+    const int length = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, name.data(), static_cast<int>(name.size()),
+                                    &upper[0], static_cast<int>(upper.size()));
+    return length == static_cast<int>(name.size()) ? upper : name;
+}
+
+}  // namespace
+
+FolderNames::FolderNames(const std::string& folder, bool madeEmpty)
+    : folder_(folder), listed_(madeEmpty), readable_(madeEmpty)
+{
+    while (!folder_.empty() && folder_.back() == '\\') folder_.pop_back();
+}
+
+bool FolderNames::Covers(const std::string& folder) const
+{
+    std::string text = folder;
+    while (!text.empty() && text.back() == '\\') text.pop_back();
+    return !folder_.empty() && text == folder_;
+}
+
+bool FolderNames::MayHold(const std::string& name)
+{
+    if (!listed_) {
+        listed_ = true;
+        FolderListing listing(folder_);
+        readable_ = listing.Listed();
+        FolderEntry entry;
+        while (readable_ && listing.Next(entry)) {
+            if (entry.IsDots()) continue;
+            names_.insert(UpperCase(entry.wideName));
+            if (!entry.shortName.empty()) names_.insert(UpperCase(Widen(entry.shortName)));
+        }
+    }
+    return !readable_ || names_.count(UpperCase(Widen(name))) != 0;
+}
+
+void FolderNames::Add(const std::string& name) { names_.insert(UpperCase(Widen(name))); }
 
 // ---- Links ----
 

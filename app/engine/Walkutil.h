@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 // ---- Progress ----
 
@@ -80,8 +81,8 @@ public:
     HANDLE Get() const { return handle_.Get(); }
     // As FinalPathOf gives it; empty when it cannot be read.
     std::wstring FinalPath() const;
-    // Gives the file these attributes (so that a read-only file can go), then deletes it. False, with
-    // the thread's last error set, when the file stays.
+    // Deletes the file; one that refuses (a read-only file) is given these attributes and deleted
+    // then. False, with the thread's last error set, when the file stays.
     bool Delete(DWORD attributes);
 
 private:
@@ -168,6 +169,32 @@ private:
     DWORD error_ = 0;
     bool pending_ = false;  // the entry FindFirstFileW returned is still to be handed out
     WIN32_FIND_DATAW data_{};
+};
+
+// The names a destination folder holds, letter case ignored, listed once (at the first question)
+// instead of looked up file by file: under Wine a look-up of a name scans the folder. A folder that
+// the walk has just created holds nothing and is not listed. "Free" only spares a look-up: the copy
+// creates a new file with CREATE_NEW, which fails for a name that came since; a name it holds may
+// have gone since, so "may hold" is confirmed by a look-up.
+class FolderNames {
+public:
+    FolderNames() = default;
+    // `folder` as the walk spells it; `madeEmpty` when the walk has just created it.
+    FolderNames(const std::string& folder, bool madeEmpty);
+
+    // True when `folder` is this folder (the same text, closing backslashes aside).
+    bool Covers(const std::string& folder) const;
+    // False only when the folder was read and held no such name, long or short; the first call
+    // lists the folder. A folder that cannot be read may hold anything.
+    bool MayHold(const std::string& name);
+    // A name that is known to stand in the folder since.
+    void Add(const std::string& name);
+
+private:
+    std::string folder_;
+    bool listed_ = false;
+    bool readable_ = false;
+    std::unordered_set<std::wstring> names_;  // in upper case
 };
 
 // ---- Links and the tree delete ----
