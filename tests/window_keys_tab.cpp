@@ -6,6 +6,7 @@
 #include "Newfolder.h"
 #include "TestWindows.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
