@@ -444,6 +444,7 @@ void TQuorCopyPasteWin::CreateDestinationSection() {
     Panel1 = Holder(this, "Panel1", ToSubPanel, alClient, 0, 33, inner, 189);
     Panel4 = Holder(this, "Panel4", Panel1, alBottom, 0, 155, inner, 34);
     Panel3 = Holder(this, "Panel3", Panel1, alClient, 0, 0, inner, 155);
+    Panel3->SetTabOrder(0);  // Tab reaches the tree before the row below it
     // The parking place of the embedded dialogs, then the restart button under the tree.
     Panel14 = Make<TPanel>(this, "Panel14", Panel3, 8, 8, 137, 41);
     Panel14->SetVisible(false);

@@ -120,7 +120,8 @@ TEST_F(StartArgument, OneShotTimerFiresOnceAndOpensTheDestination) {
 
 TEST_F(MainWindowTest, CreationHandlerPreparesTheWindow) {
     EXPECT_EQ(Win->aniCopy, Win->FCurrentAnimation);
-    EXPECT_TRUE(Win->ScrollBox2->DoubleBuffered());
+    // The sections box paints double-buffered: its window is composited.
+    EXPECT_TRUE(GetWindowLongPtrA(Win->ScrollBox2->Handle(), GWL_EXSTYLE) & WS_EX_COMPOSITED);
     EXPECT_EQ(100, Application->HintPause);
     EXPECT_EQ(10000, Application->HintHidePause);
     EXPECT_EQ(clSkyBlue, Application->HintColor);

@@ -2,6 +2,14 @@
 // properties and its designed place; the window's own properties; the events that reach the handlers.
 #include "window_layout_fixture.h"
 
+#include "Newfolder.h"
+#include "Scanutil.h"
+#include "TestFiles.h"
+#include "window_settings_sandbox.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
 #include <functional>
 #include <typeindex>
 #include <typeinfo>
@@ -10,6 +18,40 @@
 using layout_test::LayoutWindowTest;
 
 namespace {
+
+// A stand-in for a browse dialog: the folder each selection request names.
+std::vector<std::string> SelectionRequests;
+LRESULT CALLBACK RecordSelectionRequests(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == BFFM_SETSELECTIONA && lp) SelectionRequests.push_back(reinterpret_cast<const char*>(lp));
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+// The wheel turned over a control, as the system sends it to the window under the pointer.
+void Wheel(TControl* over, int delta) { SendMessageA(over->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, delta), 0); }
+
+// A click on a check box, as the system notifies it.
+void Click(TCheckBox* box) { SendMessageA(box->Handle(), BM_CLICK, 0, 0); }
+
+// The first tab of the page control is filled with the colour (inside its outline, off its text).
+bool TabFilledWith(TPageControl* pages, TColor colour) {
+    RECT tab{};
+    if (!SendMessageA(pages->Handle(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab))) return false;
+    const layout_test::Capture c = layout_test::CaptureWindow(pages->Handle());
+    POINT at{tab.left + 3, tab.top + 3};
+    ClientToScreen(pages->Handle(), &at);
+    RECT w{};
+    GetWindowRect(pages->Handle(), &w);
+    return c.At(at.x - w.left, at.y - w.top) == ColorToRGB(colour);
+}
+
+HWND MakeSelectionRecorder() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecordSelectionRequests;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "LayoutTestSelectionRecorder";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+}
 
 struct ControlRow {
     TControl* control;
@@ -630,7 +672,7 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
     // handlers do in full is tested with their features). An event bound to another handler, or to
     // none, leaves the effect out.
     struct Binding {
-        const char* event;
+        std::string event;
         std::function<void()> arrange;  // the state in which the handler's effect shows
         std::function<void()> fire;     // the event, as the control raises it
         std::function<bool()> acted;    // the handler's effect
@@ -666,6 +708,48 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
         std::string folder = path;
         if (!folder.empty() && folder.back() == '\\') folder.pop_back();
         return folder;
+    };
+    // What the handlers reach outside the window: the modal dialogs they show, the shell's "open", the
+    // notification area, the registry, the browse dialogs and the tree views.
+    RegistrySandbox sandbox;
+    ASSERT_TRUE(sandbox.Ok());
+    test_support::TempFolder folder("layout events");
+    ASSERT_TRUE(CreateDirectoryA((folder / "Old").c_str(), nullptr));
+    std::vector<std::string> asked, opened;
+    int iconAdds = 0;
+    TCustomForm::ShowModalHook = [&asked](TCustomForm* form) {
+        auto* d = dynamic_cast<TNewDir*>(form);
+        asked.push_back(form->Caption() + ": " + (d ? d->edFolderName->Text() : std::string("?")));
+        return mrCancel;
+    };
+    ShellOpenHook = [&opened](const std::string& target) { opened.push_back(target); };
+    TTrayIcon::NotifyHook = [&iconAdds](DWORD action, NOTIFYICONDATAA*) {
+        if (action == NIM_ADD) ++iconAdds;
+        return TRUE;
+    };
+    const HWND recorder = MakeSelectionRecorder();
+    HWND standIn = nullptr;
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        TCustomForm::ShowModalHook = nullptr;
+        ShellOpenHook = nullptr;
+        TTrayIcon::NotifyHook = nullptr;
+        DestBrowseDialog = SourceBrowseDialog = SourceTreeView = nullptr;
+        if (standIn) DestroyWindow(standIn);
+        DestroyWindow(recorder);
+    }};
+    const std::string helpFile = ExtractFilePath(ParamStr(0)) + "help.chm";
+    const TDateTime listed = Now() - 3;
+    const auto listTime = [listed](TComboBox* list, TDateTimePicker* picker) {
+        picker->SetDateTime(1000.0);
+        list->ClearItems();
+        list->AddItem(TimeEntryText(listed));
+        list->SetItemIndex(0);
+    };
+    const auto listedTime = [listed](TDateTimePicker* picker) {
+        return picker->DateTime() > listed - 1.0 / 1440 && picker->DateTime() < listed + 1.0 / 1440;
     };
     TObject* const w = win;
     const std::vector<Binding> bindings = {
@@ -725,8 +809,179 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
          [this] { return win->rbCopy->Checked() && !win->rbCut->Checked(); }},
         {"SettingsLabel.OnClick", [] {}, [this] { win->SettingsLabel->OnClick(win->SettingsLabel); },
          [this] { return win->Timer3->Enabled() && win->Timer3->Tag == 5 && FinishAnimation() && win->ScrollBox2->Tag == 5; }},
+            // The filters.
+        {"ScrollBox1.OnMouseWheelDown", [this] {
+             Open(2);
+             win->ScrollBox1->SetVertScrollPosition(0);
+         },
+         [this] { Wheel(win->ExtList, -WHEEL_DELTA); }, [this] { return win->ScrollBox1->VertScrollPosition() > 0; }},
+        {"ScrollBox1.OnMouseWheelUp", [this] { win->ScrollBox1->SetVertScrollPosition(60); },
+         [this] { Wheel(win->ExtList, WHEEL_DELTA); }, [this] { return win->ScrollBox1->VertScrollPosition() < 60; }},
+        {"ExtList.OnClickCheck",
+         [this] {
+             win->ExtList->ClearItems();
+             for (const char* ext : {".doc", ".txt"}) win->ExtList->AddItem(ext);
+             win->ExtList->SetChecked(0, true);
+             win->ExtList->SetChecked(1, true);
+             win->cbFName->SetText("*.doc/*.txt");
+             win->ExtList->SetChecked(0, false);
+         },
+         [this] { win->ExtList->OnClickCheck(win->ExtList); },
+         [this] { return win->cbFName->Text().find("*.doc") == std::string::npos && win->cbFName->Text().find("*.txt") == 0; }},
+        {"cbSelAll.OnClick", [this] { ASSERT_FALSE(win->cbSelAll->Checked()); }, [this] { Click(win->cbSelAll); },
+         [this] {
+             return win->ExtList->Checked(0) && win->ExtList->Checked(1) &&
+                    win->cbFName->Text().find("*.doc") != std::string::npos;
+         }},
+        {"cbTL1.OnChange", [this, listTime] { listTime(win->cbTL1, win->dtp1); },
+         [this] { win->cbTL1->OnChange(win->cbTL1); }, [this, listedTime] { return listedTime(win->dtp1); }},
+        {"cbTL2.OnChange", [this, listTime] { listTime(win->cbTL2, win->dtp2); },
+         [this] { win->cbTL2->OnChange(win->cbTL2); }, [this, listedTime] { return listedTime(win->dtp2); }},
+        // Text written into a size field notifies the field's change as typing does.
+        {"EditFSMin.OnChange", [this] { win->FMinSize = win->FMaxSize = 0; }, [this] { win->EditFSMin->SetText("2048"); },
+         [this] { return win->minEdit3->Text() == "= 0M 2K 0B" && win->FMinSize == 2048 && win->FMaxSize == 0; }},
+        {"EditFSMax.OnChange", [this] { win->FMinSize = win->FMaxSize = 0; }, [this] { win->EditFSMax->SetText("3072"); },
+         [this] { return win->maxEdit3->Text() == "= 0M 3K 0B" && win->FMaxSize == 3072 && win->FMinSize == 0; }},
+        {"cbFSMin.OnChange", [this] { win->cbFSMin->SetItemIndex(1); }, [this] { win->cbFSMin->OnChange(win->cbFSMin); },
+         [this] { return win->FMinSize == 2048 * 1024; }},
+        {"cbFSMax.OnChange", [this] { win->cbFSMax->SetItemIndex(1); }, [this] { win->cbFSMax->OnChange(win->cbFSMax); },
+         [this] { return win->FMaxSize == 3072 * 1024; }},
+        // The sources and the destination: the trees are asked to show the chosen entry.
+        {"sourceList.OnClick",
+         [this, recorder] {
+             SelectionRequests.clear();
+             SourceBrowseDialog = recorder;
+             win->sourceList->SetItemIndex(0);
+         },
+         [this] { win->sourceList->OnClick(win->sourceList); },
+         [this] {
+             SourceBrowseDialog = nullptr;
+             return SelectionRequests == std::vector<std::string>{win->sourceList->Item(0)};
+         }},
+        {"cbPath.OnChange",
+         [this, recorder] {
+             DestBrowseDialog = recorder;
+             win->cbPath->SetText("C:\\windows");
+             SelectionRequests.clear();
+         },
+         [this] { win->cbPath->OnChange(win->cbPath); },
+         [] {
+             DestBrowseDialog = nullptr;
+             return SelectionRequests == std::vector<std::string>{"C:\\windows"};
+         }},
+        {"Splitter1.OnMoved",
+         [this, &standIn] {
+             Open(1);
+             standIn = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, win->Panel8->Handle(),
+                                       nullptr, GetModuleHandleA(nullptr), nullptr);
+             SourceTreeView = standIn;
+         },
+         [this] { win->Splitter1->OnMoved(win->Splitter1); },
+         [this, &standIn] {
+             RECT r{};
+             GetClientRect(standIn, &r);
+             SourceTreeView = nullptr;
+             return r.right == win->Panel8->Width() && r.bottom == win->Panel8->Height();
+         }},
+        {"BitBtn2.OnClick", [this, &folder] { win->cbPath->SetText(folder.Path()); }, [this] { win->BitBtn2->OnClick(win->BitBtn2); },
+         [&asked] { return asked == std::vector<std::string>{"Input New Folder Name: New Folder"}; }},
+        {"BitBtn4.OnClick",
+         [this, &asked, &folder] {
+             asked.clear();
+             win->cbPath->SetText(folder / "Old");
+         },
+         [this] { win->BitBtn4->OnClick(win->BitBtn4); },
+         [&asked] { return asked.size() == 1 && asked[0].size() > 4 && asked[0].substr(asked[0].size() - 5) == ": Old"; }},
+        // The settings, in a registry of the test's own.
+        {"cbStart.OnClick", [this] { Open(5); }, [this] { Click(win->cbStart); },
+         [] {
+             return RegistrySandbox::ValueExists(HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
+                                                 "QuorCopy");
+         }},
+        {"cbContext.OnClick", [] {}, [this] { Click(win->cbContext); },
+         [] { return RegistrySandbox::KeyExists(HKEY_CLASSES_ROOT, "Folder\\shell\\Vandle\\command"); }},
+        {"cbMonitorClipboard.OnClick", [] {},
+         [this] { Click(win->cbMonitorClipboard); },
+         [] { return RegistrySandbox::ValueExists(HKEY_CURRENT_USER, "SOFTWARE\\QuorVandle", "MonitorClipboard"); }},
+        // The links of the "About" page and the help.
+        // With a help file beside the program, as the help link then opens it and not the web page.
+        {"Label8.OnClick", [&opened, helpFile] {
+             opened.clear();
+             test_support::WriteBytes(helpFile, "help");
+         },
+         [this] { win->Label8->OnClick(win->Label8); },
+         [this, &opened, helpFile] {
+             DeleteFileA(helpFile.c_str());
+             return opened == std::vector<std::string>{win->Label8->Caption()};
+         }},
+        {"Label9.OnClick", [&opened] { opened.clear(); }, [this] { win->Label9->OnClick(win->Label9); },
+         [&opened] { return opened.size() == 1 && opened[0].rfind("mailto:", 0) == 0; }},
+        {"Label11.OnClick", [&opened, helpFile] {
+             opened.clear();
+             test_support::WriteBytes(helpFile, "help");
+         },
+         [this] { win->Label11->OnClick(win->Label11); },
+         [&opened, helpFile] {
+             DeleteFileA(helpFile.c_str());
+             return opened == std::vector<std::string>{helpFile};
+         }},
+        // The tray icon's click brings the hidden window back; a shown window puts the icon into the
+        // notification area.
+        {"TrayIcon1.OnMouseDown", [this] { win->Hide(); },
+         [this] { win->TrayIcon1->OnMouseDown(win->TrayIcon1, mbLeft, TShiftState(), 0, 0); },
+         [this] { return IsWindowVisible(win->Handle()) != FALSE; }},
+        {"OnShow",
+         [this, &iconAdds] {
+             win->TrayIcon1->SetVisible(false);
+             iconAdds = 0;
+         },
+         [w, this] { win->OnShow(w); }, [&iconAdds] { return iconAdds == 1; }},
+        // The progress page's tabs are filled with the section's colour as the page control paints,
+        // even when the page control has a colour of its own (which tabs drawn without the handler take).
+        {"PageControl1.OnDrawTab",
+         [this] {
+             Open(4);
+             win->PageControl1->SetColor(clRed);
+         },
+         [this] { RedrawWindow(win->PageControl1->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); },
+         [this] {
+             const bool filled = TabFilledWith(win->PageControl1, win->PageControl1->Parent()->Color());
+             win->PageControl1->SetParentColor(true);
+             return filled;
+         }},
+        {"bbCancel.OnClick", [this] { win->pExists->SetVisible(true); }, [this] { win->bbCancel->OnClick(win->bbCancel); },
+         [this] { return !win->pExists->Visible() && win->Memo1->Text().find("**Report**") != std::string::npos; }},
+        // The creation handler again: the hint timing, the trees' timers.
+        {"OnCreate", [] { Application->HintPause = 0; }, [w, this] { win->OnCreate(w); },
+         [this] { return Application->HintPause == 100 && win->Timer1->Enabled() && win->Timer2->Enabled(); }},
+        // Last: closing stops whatever runs and leaves the window closing.
+        {"OnClose", [this] { win->SysClipTimer->SetEnabled(true); },
+         [w, this] {
+             TCloseAction action = caHide;
+             win->OnClose(w, action);
+         },
+         [this] { return win->FClosing && win->FAbort && !win->SysClipTimer->Enabled(); }},
     };
-    for (const Binding& binding : bindings) {
+    std::vector<Binding> titles;
+    for (int i = 0; i < 6; ++i) {
+        // A click on a title opens its section; the pointer over another title colours it and its icons.
+        titles.push_back({"FSectionLabels[" + std::to_string(i) + "].OnClick", [] {}, [this, i] { win->FSectionLabels[i]->OnClick(win->FSectionLabels[i]); },
+                          [this, i] { return FinishAnimation() && win->ScrollBox2->Tag == i; }});
+        const int other = (i + 1) % 6;
+        titles.push_back({"FSectionLabels[" + std::to_string(other) + "].OnMouseMove", [this, i] { Open(i); },
+                          [this, other] {
+                              TLabel* title = win->FSectionLabels[other];
+                              title->OnMouseMove(title, TShiftState(), 1, 1);
+                          },
+                          [this, other] {
+                              TLabel* title = win->FSectionLabels[other];
+                              return title->Color() != title->Parent()->Color() &&
+                                     win->FSectionIcons[other]->Color() == title->Color();
+                          }});
+    }
+    std::vector<Binding> all = bindings;
+    all.insert(all.begin() + 1, titles.begin(), titles.end());
+    for (const Binding& binding : all) {
         SCOPED_TRACE(binding.event);
         binding.arrange();
         if (HasFatalFailure()) return;
@@ -741,43 +996,5 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
         win->Timer1->SetEnabled(false);
         win->Timer2->SetEnabled(false);
         win->SearchTimer->SetEnabled(false);
-    }
-
-    // The other events are only seen to be bound here: their handlers act on the shell's dialogs, the
-    // registry, other programs, painting, or show their effect only through the controls' own
-    // notifications; their features' tests drive them.
-    const std::pair<const char*, bool> wired[] = {
-        {"OnCreate", static_cast<bool>(win->OnCreate)},
-        {"OnShow", static_cast<bool>(win->OnShow)},
-        {"OnClose", static_cast<bool>(win->OnClose)},
-        {"sourceList.OnClick", static_cast<bool>(win->sourceList->OnClick)},
-        {"Splitter1.OnMoved", static_cast<bool>(win->Splitter1->OnMoved)},
-        {"ScrollBox1.OnMouseWheelUp", static_cast<bool>(win->ScrollBox1->OnMouseWheelUp)},
-        {"ScrollBox1.OnMouseWheelDown", static_cast<bool>(win->ScrollBox1->OnMouseWheelDown)},
-        {"cbSelAll.OnClick", static_cast<bool>(win->cbSelAll->OnClick)},
-        {"ExtList.OnClickCheck", static_cast<bool>(win->ExtList->OnClickCheck)},
-        {"EditFSMin.OnChange", static_cast<bool>(win->EditFSMin->OnChange)},
-        {"EditFSMax.OnChange", static_cast<bool>(win->EditFSMax->OnChange)},
-        {"cbFSMin.OnChange", static_cast<bool>(win->cbFSMin->OnChange)},
-        {"cbFSMax.OnChange", static_cast<bool>(win->cbFSMax->OnChange)},
-        {"cbTL1.OnChange", static_cast<bool>(win->cbTL1->OnChange)},
-        {"cbTL2.OnChange", static_cast<bool>(win->cbTL2->OnChange)},
-        {"cbPath.OnChange", static_cast<bool>(win->cbPath->OnChange)},
-        {"BitBtn2.OnClick", static_cast<bool>(win->BitBtn2->OnClick)},
-        {"BitBtn4.OnClick", static_cast<bool>(win->BitBtn4->OnClick)},
-        {"cbStart.OnClick", static_cast<bool>(win->cbStart->OnClick)},
-        {"cbContext.OnClick", static_cast<bool>(win->cbContext->OnClick)},
-        {"cbMonitorClipboard.OnClick", static_cast<bool>(win->cbMonitorClipboard->OnClick)},
-        {"Label8.OnClick", static_cast<bool>(win->Label8->OnClick)},
-        {"Label9.OnClick", static_cast<bool>(win->Label9->OnClick)},
-        {"Label11.OnClick", static_cast<bool>(win->Label11->OnClick)},
-        {"bbCancel.OnClick", static_cast<bool>(win->bbCancel->OnClick)},
-        {"TrayIcon1.OnMouseDown", static_cast<bool>(win->TrayIcon1->OnMouseDown)},
-        {"PageControl1.OnDrawTab", static_cast<bool>(win->PageControl1->OnDrawTab)},
-    };
-    for (const auto& [event, set] : wired) EXPECT_TRUE(set) << event;
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_TRUE(static_cast<bool>(win->FSectionLabels[i]->OnClick)) << i;
-        EXPECT_TRUE(static_cast<bool>(win->FSectionLabels[i]->OnMouseMove)) << i;
     }
 }

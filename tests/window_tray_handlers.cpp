@@ -225,6 +225,10 @@ TEST_F(TrayTest, ExitDuringASearchEndsTheSearchAndTheProgram) {
     constexpr int kFolders = 200;
     for (int i = 0; i < kFolders; ++i) tree.File("f" + std::to_string(i) + "\\a.txt", "a");
     ASSERT_GE(Win->AddSource(tree.Path()), 0);
+    // The browse dialogs whose loops hold the program while it runs.
+    FakeBrowseDialog dest(Closes, "destination"), source(Closes, "source");
+    DestBrowseDialog = dest.Window();
+    SourceBrowseDialog = source.Window();
     Win->Show();
     TPopupMenu::PopupHook = [&](TPopupMenu*) -> TMenuItem* { return Win->Exit1; };
     // The right button's release reaches the icon at the search's first look at the messages.
@@ -237,6 +241,7 @@ TEST_F(TrayTest, ExitDuringASearchEndsTheSearchAndTheProgram) {
     EXPECT_FALSE(Win->StopSearch->Enabled()) << "the search has ended";
     EXPECT_LT(Win->FFoundFiles, kFolders) << "the search went on to the end";
     EXPECT_FALSE(Win->SearchTimer->Enabled());
+    EXPECT_EQ((std::vector<std::string>{"destination", "source"}), Closes) << "the browse dialogs' loops go on";
     // The loop that would take the program on returns at once.
     Application->ShowMainForm = false;
     Application->Run();

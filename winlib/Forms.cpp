@@ -65,7 +65,35 @@ LRESULT CALLBACK FormKeysInForeignLoop(int code, WPARAM wp, LPARAM lp) {
     return CallNextHookEx(nullptr, code, wp, lp);
 }
 
-bool UsableWindow(HWND h) { return h && IsWindowVisible(h) && IsWindowEnabled(h); }
+// Outside all that its containers show (a panel folded to its title hides what lies below it). The
+// content of a scroll box counts as shown wherever it lies: focusing it scrolls it into view.
+bool ClippedAway(HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    for (HWND p = GetAncestor(h, GA_PARENT); p && (GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD);
+         h = p, p = GetAncestor(p, GA_PARENT)) {
+        if (dynamic_cast<TScrollBox*>(TControl::FromHandle(p))) {
+            GetWindowRect(p, &r);
+            continue;
+        }
+        RECT shown;
+        GetClientRect(p, &shown);
+        MapWindowPoints(p, HWND_DESKTOP, reinterpret_cast<POINT*>(&shown), 2);
+        if (!IntersectRect(&r, &r, &shown)) return true;
+    }
+    return false;
+}
+
+bool UsableWindow(HWND h) { return h && IsWindowVisible(h) && IsWindowEnabled(h) && !ClippedAway(h); }
+
+// Every scroll box round the window scrolls it (or the control of the box that holds it) into view.
+void ScrollIntoView(HWND h) {
+    for (HWND p = GetAncestor(h, GA_PARENT); p && (GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD);
+         h = p, p = GetAncestor(p, GA_PARENT)) {
+        auto* box = dynamic_cast<TScrollBox*>(TControl::FromHandle(p));
+        if (TControl* c = box ? TControl::FromHandle(h) : nullptr) box->ScrollInView(c);
+    }
+}
 
 // Covered whole by a visible sibling above it (a restart button under its tree view).
 bool CoveredBySibling(HWND h) {
@@ -299,11 +327,14 @@ bool TCustomForm::SelectNext(bool forward) {
     if (stops.empty()) return false;
     const HWND focus = GetFocus();
     const int n = static_cast<int>(stops.size());
+    // The focus is at the innermost stop that is or holds the focused window (a page control holds the
+    // stops of its pages; a combo box holds its edit): stops come before those they hold.
     int at = -1;
-    for (int i = 0; i < n && at < 0; ++i)
+    for (int i = 0; i < n; ++i)
         if (stops[static_cast<size_t>(i)] == focus || IsChild(stops[static_cast<size_t>(i)], focus)) at = i;
     const int next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
     ::SetFocus(stops[static_cast<size_t>(next)]);
+    ScrollIntoView(stops[static_cast<size_t>(next)]);
     // An edit reached by Tab has its text selected, as in a dialog box.
     const HWND now = GetFocus();
     if (now && (SendMessageA(now, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)) SendMessageA(now, EM_SETSEL, 0, -1);
