@@ -184,6 +184,13 @@ void TQuorCopyPasteWin::bbBeginClick(TObject*)
         ReclickBeginButton->SetEnabled(true);
         return;
     }
+    if (SearchTimer->Enabled()) {
+        // The sources have changed and their search has not begun: until it has, the filters hold
+        // the stored form's values (a largest size of 0), and a run would treat nothing and say so
+        // as if it had succeeded. The timer starts the run once the search is over.
+        ReclickBeginButton->SetEnabled(true);
+        return;
+    }
 
     AddToHistory(cbFName, FNameFilterFile);
     AddToHistory(cbPath, FHistoryFile);
@@ -255,7 +262,8 @@ void TQuorCopyPasteWin::bbPauseClick(TObject*)
 
 void TQuorCopyPasteWin::ReclickBeginButtonTimer(TObject*)
 {
-    if (SearchRuns()) return;  // the stopped search is still unwinding
+    // The stopped search is still unwinding, or the sources' search has yet to run.
+    if (SearchRuns() || SearchTimer->Enabled()) return;
     ReclickBeginButton->SetEnabled(false);
     if (RunIsActive()) return;
     bbBeginClick(bbBegin);

@@ -357,6 +357,40 @@ TEST_F(RunBegin, PressedDuringTheSearchItStartsTheRunWhenTheSearchHasEnded)
     EXPECT_EQ("Progress (20bytes of 20files scaned )\n", Win->ProgressLabel->Caption());
 }
 
+TEST_F(RunBegin, PressedBeforeTheSourcesSearchHasBegunItWaitsForTheSearch)
+{
+    // Until the sources' first search resets the filters, the largest size is the stored form's 0:
+    // a run started then would pass no file and report no error.
+    for (int i = 0; i < 5; ++i) dir.File("src\\d" + std::to_string(i) + "\\f.txt", "f");
+    for (const TOperation op : {opCopy, opDelete}) {
+        SCOPED_TRACE(OpName(op));
+        MakeWindow();
+        Choose(op);
+        // Added as the user adds it: the search follows at the timer's tick.
+        Win->sourceEdit->SetText(dir / "src");
+        Win->sourceButtonAddClick(nullptr);
+        ASSERT_EQ(1, Win->sourceList->ItemCount());
+        Destination(op == opCopy ? dir / "out" : "");
+        ASSERT_TRUE(Win->SearchTimer->Enabled()) << "the search is due";
+        Begin();
+        EXPECT_TRUE(Idle()) << "the run waits for the search";
+        EXPECT_TRUE(Win->ReclickBeginButton->Enabled());
+        ASSERT_TRUE(PumpUntil([&] { return Count(Log(), "\r\n**Report**") == 1; }, 20000)) << Log();
+        EXPECT_EQ(5, LastReport().copied) << Log();
+        EXPECT_EQ(0, LastReport().errors);
+        EXPECT_EQ(std::string::npos, Log().find("between 0B and 0B")) << Log();
+        // The search ran whole before the run: the run's progress is measured against its totals.
+        EXPECT_EQ("Progress (100%)\n", Win->ProgressLabel->Caption());
+        for (int i = 0; i < 5; ++i) {
+            const std::string name = "\\d" + std::to_string(i) + "\\f.txt";
+            EXPECT_EQ(op == opCopy, Exists(dir / ("src" + name))) << name;
+            if (op == opCopy) {
+                EXPECT_EQ("f", ReadBytes(dir / ("out\\src" + name))) << name;
+            }
+        }
+    }
+}
+
 TEST_F(RunBegin, PauseTogglesTheCaptionTheAnimationAndForgetsRememberedAnswers)
 {
     Win->FCurrentAnimation = Win->aniDelete;
