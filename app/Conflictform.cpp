@@ -20,8 +20,7 @@ const AnswerSlot kAnswerSlots[] = {
 const AnswerSlot& SlotOf(int code) { return kAnswerSlots[code - AnswerOverwrite]; }
 
 // One prompt line across the top of the form.
-TLabel* AddTopLabel(TCustomForm* form, const char* name, int top)
-{
+TLabel* AddTopLabel(TCustomForm* form, const char* name, int top) {
     auto* label = new TLabel(form);
     label->SetName(name);
     label->SetParent(form);
@@ -34,9 +33,7 @@ TLabel* AddTopLabel(TCustomForm* form, const char* name, int top)
 
 }  // namespace
 
-TConflictForm::TConflictForm(TComponent* AOwner, const TConflictFormLayout& layout)
-    : TForm(AOwner, layout.className)
-{
+TConflictForm::TConflictForm(TComponent* AOwner, const TConflictFormLayout& layout) : TForm(AOwner, layout.className) {
     SetName(layout.name);
     SetCaption(layout.caption);
     SetBorderStyle(bsSingle);
@@ -103,8 +100,7 @@ TConflictForm::TConflictForm(TComponent* AOwner, const TConflictFormLayout& layo
     DoCreate();
 }
 
-TBitBtn* TConflictForm::AddAnswerButton(const TConflictFormLayout::Button& button, int top)
-{
+TBitBtn* TConflictForm::AddAnswerButton(const TConflictFormLayout::Button& button, int top) {
     const AnswerSlot& slot = SlotOf(button.code);
     auto* b = new TBitBtn(this);
     b->SetName(slot.name);
@@ -119,8 +115,7 @@ TBitBtn* TConflictForm::AddAnswerButton(const TConflictFormLayout::Button& butto
     return b;
 }
 
-void TConflictForm::Answer(int code)
-{
+void TConflictForm::Answer(int code) {
     cbSameSelection->Tag = code;
     SetModalResult(code);
 }
@@ -135,8 +130,7 @@ void TConflictForm::RenameClick(TObject*) { Answer(AnswerAutoRename); }
 void TConflictForm::RenameNewFile1Click(TObject*) { RenameNewFile1->SetChecked(!RenameNewFile1->Checked); }
 void TConflictForm::RenameOldFile1Click(TObject*) { RenameOldFile1->SetChecked(!RenameOldFile1->Checked); }
 
-void TConflictForm::RenameMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int Y)
-{
+void TConflictForm::RenameMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
     if (Button != mbRight) return;
     const TPoint at = Rename->ClientToScreen(TPoint{X, Y});
     PopupMenu1->Popup(at.X, at.Y);
@@ -144,8 +138,7 @@ void TConflictForm::RenameMouseUp(TObject*, TMouseButton Button, TShiftState, in
 
 // The first time, the first answer in the tab order has the focus; later the control that had it
 // when the dialog was answered, the button pressed last.
-void TConflictForm::FormShow(TObject*)
-{
+void TConflictForm::FormShow(TObject*) {
     TControl* target = ActiveControl();
     if (target == nullptr || !target->CanFocus()) target = firstAnswer_;
     target->SetFocus();

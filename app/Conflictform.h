@@ -33,11 +33,11 @@ struct TConflictFormLayout {
     const char* caption;
     TFormStyle formStyle;
     int borderWidth;  // free space inside the frame round the controls
-    TColor color;  // of the form and of the button strip
+    TColor color;     // of the form and of the button strip
     int clientWidth;
     int clientHeight;
-    const char* prompt;      // the caption of Label1
-    bool wrapCompInfo;       // whether CompInfoLabel breaks its lines
+    const char* prompt;  // the caption of Label1
+    bool wrapCompInfo;   // whether CompInfoLabel breaks its lines
     int compInfoHeight;
     int stripHeight;         // Panel1, along the bottom
     int buttonTop;           // in the strip
@@ -49,14 +49,14 @@ struct TConflictFormLayout {
 
 class TConflictForm : public TForm {
 public:
-    TLabel* Label1 = nullptr;         // the fixed prompt
-    TLabel* FileLabel = nullptr;      // the path of the existing file or folder
-    TLabel* CompInfoLabel = nullptr;  // the comparison text: sizes and times of two files, empty for folders
-    TPanel* Panel1 = nullptr;         // the button strip
-    TBitBtn* BitBtn1 = nullptr;       // "Overwrite" ("Replace" for a folder)
-    TBitBtn* BitBtn2 = nullptr;       // "Skip"
-    TBitBtn* BitBtn3 = nullptr;       // "Update"; for a folder: walk into the existing one
-    TBitBtn* Rename = nullptr;        // "Auto Rename"; a right click opens PopupMenu1
+    TLabel* Label1 = nullptr;              // the fixed prompt
+    TLabel* FileLabel = nullptr;           // the path of the existing file or folder
+    TLabel* CompInfoLabel = nullptr;       // the comparison text: sizes and times of two files, empty for folders
+    TPanel* Panel1 = nullptr;              // the button strip
+    TBitBtn* BitBtn1 = nullptr;            // "Overwrite" ("Replace" for a folder)
+    TBitBtn* BitBtn2 = nullptr;            // "Skip"
+    TBitBtn* BitBtn3 = nullptr;            // "Update"; for a folder: walk into the existing one
+    TBitBtn* Rename = nullptr;             // "Auto Rename"; a right click opens PopupMenu1
     TCheckBox* cbSameSelection = nullptr;  // on: its Tag answers every further item without asking
     TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem* RenameNewFile1 = nullptr;  // ticked: Auto Rename names the incoming item

@@ -23,7 +23,7 @@ class DeletionHandle;
 struct FileState;  // which file, its size and write time (Filehandle.h)
 
 struct FolderEntry;  // one entry of a folder listing (Walkutil.h)
-class FolderNames;  // the names a destination folder holds (Walkutil.h)
+class FolderNames;   // the names a destination folder holds (Walkutil.h)
 
 class TQuorCopyPasteWin : public TForm {
 public:
@@ -161,9 +161,8 @@ public:
     TButton* BitBtn1 = nullptr;
 
     // Components without a window.
-    TTimer *Timer1 = nullptr, *Timer2 = nullptr, *SysClipTimer = nullptr, *SearchTimer = nullptr,
-           *Timer3 = nullptr, *ReclickBeginButton = nullptr, *aniProgressBarTimer = nullptr,
-           *ParamTimer4 = nullptr;
+    TTimer *Timer1 = nullptr, *Timer2 = nullptr, *SysClipTimer = nullptr, *SearchTimer = nullptr, *Timer3 = nullptr,
+           *ReclickBeginButton = nullptr, *aniProgressBarTimer = nullptr, *ParamTimer4 = nullptr;
     TTrayIcon* TrayIcon1 = nullptr;
     TPopupMenu* PopupMenu2 = nullptr;
     TMenuItem *Help1 = nullptr, *Exit1 = nullptr, *About1 = nullptr;
@@ -442,7 +441,7 @@ private:
     int ResolveExistingFile(const std::string& src, std::string& dst, int64_t size, DWORD& oldAttributes);
     std::string FlattenedDestination(const std::string& dst) const;
     void AppendLog(const std::string& entry);
-    DWORD FCopyPumpTick = 0;  // when the copy's progress last let the window handle its messages
+    DWORD FCopyPumpTick = 0;         // when the copy's progress last let the window handle its messages
     FileState* FCopyRead = nullptr;  // set by Cut: gets the state of the file that the copy reads
     // -- Mainfrm_walk.cpp --
     std::wstring FDestReal;                // final path of the run's destination folder (Copy, Cut)
@@ -459,7 +458,8 @@ private:
     void WalkFile(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real,
                   const FolderEntry& entry);
     bool PassesFilters(const std::string& name, TDateTime time, int64_t size);
-    void HandOnFile(const std::string& path, const std::string& dst, int64_t size, TOperation op, const std::wstring& expected);
+    void HandOnFile(const std::string& path, const std::string& dst, int64_t size, TOperation op,
+                    const std::wstring& expected);
     bool DestinationFileIsSafe(const std::string& dst);
     // Each of the files that Delete took from `folder` (`deleted`) and that is still listed there
     // is logged and counted as not deleted.
@@ -546,9 +546,9 @@ bool IsSameOrSubPath(const std::string& source, const std::string& destination);
 // The progress routine of every file copy (Mainfrm_onefile.cpp), with the main window as its data:
 // feeds FileProgressBar, lets "Pause" and "Cancel" act during the copy, and answers stop or cancel
 // for them (TQuorCopyPasteWin::CopyProgress). Without a window it cancels.
-DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred,
-                                   LARGE_INTEGER streamSize, LARGE_INTEGER streamTransferred, DWORD stream,
-                                   DWORD reason, HANDLE source, HANDLE destination, LPVOID data);
+DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred, LARGE_INTEGER streamSize,
+                                   LARGE_INTEGER streamTransferred, DWORD stream, DWORD reason, HANDLE source,
+                                   HANDLE destination, LPVOID data);
 // Test seam (Mainfrm_onefile.cpp): when set, told of every crush write (the file, the offset from its
 // start, the length) just before it is made.
 extern std::function<void(const std::string& path, int64_t offset, DWORD length)> CrushWriteHook;

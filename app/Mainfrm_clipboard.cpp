@@ -67,9 +67,7 @@ bool ReadFileList(const BYTE* data, SIZE_T size, std::vector<std::string>& paths
     return names > 0;
 }
 
-void PlaceTopMost(HWND window) {
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+void PlaceTopMost(HWND window) { SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 }  // namespace
 

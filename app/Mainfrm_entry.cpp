@@ -13,24 +13,27 @@ const char kShowWord[] = "showquorcopywin";
 constexpr ULONG_PTR kHandOverId = 12;
 constexpr DWORD kHandOverMaxBytes = 32767;
 
-void PlaceTopMost(HWND window) {
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+void PlaceTopMost(HWND window) { SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 }  // namespace
 
 void TQuorCopyPasteWin::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
-        case WM_COPYDATA: WMCopyData(Message); return;
-        case WM_DROPFILES: WMDropFiles(Message); return;
-        default: TForm::Dispatch(Message); return;
+        case WM_COPYDATA:
+            WMCopyData(Message);
+            return;
+        case WM_DROPFILES:
+            WMDropFiles(Message);
+            return;
+        default:
+            TForm::Dispatch(Message);
+            return;
     }
 }
 
 void TQuorCopyPasteWin::WMCopyData(TMessage& Message) {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(Message.LParam);
-    if (!data || data->dwData != kHandOverId || data->cbData > kHandOverMaxBytes ||
-        (data->cbData > 0 && !data->lpData))
+    if (!data || data->dwData != kHandOverId || data->cbData > kHandOverMaxBytes || (data->cbData > 0 && !data->lpData))
         return;  // not a hand-over of ours: left alone
 
     try {

@@ -32,14 +32,12 @@ private:
 
 // ---- Masks and file tests ----
 
-void TQuorCopyPasteWin::ParseMasks()
-{
+void TQuorCopyPasteWin::ParseMasks() {
     FMasks->Clear();
     for (const std::string& mask : ParseMaskList(cbFName->Text())) FMasks->Add(mask);
 }
 
-bool TQuorCopyPasteWin::NamePassesFilter(const std::string& lowerName)
-{
+bool TQuorCopyPasteWin::NamePassesFilter(const std::string& lowerName) {
     bool matched = false;
     for (const std::string& mask : *FMasks) {
         if (MaskMatch(mask, lowerName)) {
@@ -63,8 +61,7 @@ bool TQuorCopyPasteWin::NamePassesFilter(const std::string& lowerName)
 
 bool TQuorCopyPasteWin::ExtMatchesMasks(const std::string& ext) { return MaskTextCoversExt(cbFName->Text(), ext); }
 
-std::string TQuorCopyPasteWin::RemoveMask(const std::string& text, const std::string& mask)
-{
+std::string TQuorCopyPasteWin::RemoveMask(const std::string& text, const std::string& mask) {
     return RemoveMaskFromText(text, mask);
 }
 
@@ -74,8 +71,7 @@ int64_t TQuorCopyPasteWin::GetFileSize64(const std::string& path) { return ::Get
 
 // ---- Mask text and extension checks ----
 
-void TQuorCopyPasteWin::cbFNameExit(TObject*)
-{
+void TQuorCopyPasteWin::cbFNameExit(TObject*) {
     const std::string text = cbFName->Text();
     const std::string trimmed = Trim(text);
     if (trimmed != text) cbFName->SetText(trimmed);
@@ -84,8 +80,7 @@ void TQuorCopyPasteWin::cbFNameExit(TObject*)
 
 void TQuorCopyPasteWin::cbFNameClick(TObject* Sender) { cbFNameExit(Sender); }
 
-void TQuorCopyPasteWin::cbFNameKeyUp(TObject* Sender, WORD& Key, TShiftState)
-{
+void TQuorCopyPasteWin::cbFNameKeyUp(TObject* Sender, WORD& Key, TShiftState) {
     if (!KeyAppliesMasks(Key)) return;
     // The user is typing: the trim takes the blanks off the ends, and the caret stays after the
     // character it followed.
@@ -102,8 +97,7 @@ void TQuorCopyPasteWin::cbFNameKeyUp(TObject* Sender, WORD& Key, TShiftState)
     SendMessageA(cbFName->Handle(), CB_SETEDITSEL, 0, MAKELPARAM(keep(start), keep(end)));
 }
 
-void TQuorCopyPasteWin::ExtListClickCheck(TObject*)
-{
+void TQuorCopyPasteWin::ExtListClickCheck(TObject*) {
     std::string text = cbFName->Text();
     bool anyUnchecked = false;
     for (int i = 0; i < ExtList->ItemCount(); ++i) {
@@ -123,8 +117,7 @@ void TQuorCopyPasteWin::ExtListClickCheck(TObject*)
     if (anyUnchecked) cbSelAll->SetChecked(false);
 }
 
-void TQuorCopyPasteWin::cbSelAllClick(TObject*)
-{
+void TQuorCopyPasteWin::cbSelAllClick(TObject*) {
     if (cbSelAll->Tag == 1) return;
     const bool checked = cbSelAll->Checked();
     for (int i = 0; i < ExtList->ItemCount(); ++i) ExtList->SetChecked(i, checked);
@@ -133,16 +126,14 @@ void TQuorCopyPasteWin::cbSelAllClick(TObject*)
 
 // ---- Time window ----
 
-void TQuorCopyPasteWin::cbTL1Change(TObject*)
-{
+void TQuorCopyPasteWin::cbTL1Change(TObject*) {
     const std::string text = cbTL1->Text();
     if (text.empty()) return;
     TDateTime value = 0;
     dtp1->SetDateTime(ReadTimeEntry(text, value) ? value : 0);  // 0: no lower bound
 }
 
-void TQuorCopyPasteWin::cbTL2Change(TObject*)
-{
+void TQuorCopyPasteWin::cbTL2Change(TObject*) {
     const std::string text = cbTL2->Text();
     if (text.empty()) return;
     TDateTime value = 0;
@@ -151,27 +142,23 @@ void TQuorCopyPasteWin::cbTL2Change(TObject*)
 
 // ---- Size window ----
 
-void TQuorCopyPasteWin::EditFSMinChange(TObject*)
-{
+void TQuorCopyPasteWin::EditFSMinChange(TObject*) {
     const int64_t value = SizeTextValue(EditFSMin->Text());
     minEdit3->SetText(SizeBreakdownText(value));
     FMinSize = SizeBound(value, SizeUnitFactor(cbFSMin->Text()));
 }
 
-void TQuorCopyPasteWin::EditFSMaxChange(TObject*)
-{
+void TQuorCopyPasteWin::EditFSMaxChange(TObject*) {
     const int64_t value = SizeTextValue(EditFSMax->Text());
     maxEdit3->SetText(SizeBreakdownText(value));
     FMaxSize = SizeBound(value, SizeUnitFactor(cbFSMax->Text()));
 }
 
-void TQuorCopyPasteWin::EditFSMinKeyPress(TObject*, char& Key)
-{
+void TQuorCopyPasteWin::EditFSMinKeyPress(TObject*, char& Key) {
     if (!SizeKeyPasses(Key)) Key = 0;
 }
 
-void TQuorCopyPasteWin::EditFSMinKeyDown(TObject* Sender, WORD& Key, TShiftState Shift)
-{
+void TQuorCopyPasteWin::EditFSMinKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
     TEdit* edit = dynamic_cast<TEdit*>(Sender);
     if (!edit) return;
     int64_t value = 0;
@@ -184,14 +171,12 @@ void TQuorCopyPasteWin::EditFSMinKeyDown(TObject* Sender, WORD& Key, TShiftState
 // The wheel anywhere in the section scrolls the section, and only the section: a list or picker
 // under the pointer never takes it as a new choice of a filter.
 
-void TQuorCopyPasteWin::ScrollBox1MouseWheelUp(TObject*, TShiftState, TPoint, bool& Handled)
-{
+void TQuorCopyPasteWin::ScrollBox1MouseWheelUp(TObject*, TShiftState, TPoint, bool& Handled) {
     ScrollBox1->SetVertScrollPosition(ScrollBox1->VertScrollPosition() - kWheelStep);
     Handled = true;
 }
 
-void TQuorCopyPasteWin::ScrollBox1MouseWheelDown(TObject*, TShiftState, TPoint, bool& Handled)
-{
+void TQuorCopyPasteWin::ScrollBox1MouseWheelDown(TObject*, TShiftState, TPoint, bool& Handled) {
     ScrollBox1->SetVertScrollPosition(ScrollBox1->VertScrollPosition() + kWheelStep);
     Handled = true;
 }

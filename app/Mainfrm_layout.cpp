@@ -54,8 +54,8 @@ T* Make(TComponent* owner, const char* name, TWinControl* parent, int left, int 
 }
 
 // A panel that only holds other controls: no bevel, no caption, the colour of its parent.
-TPanel* Holder(TComponent* owner, const char* name, TWinControl* parent, TAlign align, int left, int top,
-               int width, int height) {
+TPanel* Holder(TComponent* owner, const char* name, TWinControl* parent, TAlign align, int left, int top, int width,
+               int height) {
     auto* p = new TPanel(owner);
     p->SetName(name);
     p->SetBevelOuter(bvNone);
@@ -188,7 +188,7 @@ void TQuorCopyPasteWin::CreateControls() {
     ScrollBox2->SetAlign(alClient);
     ScrollBox2->SetColor(clBtnFace);
     ScrollBox2->SetDoubleBuffered(true);  // from its creation on
-    ScrollBox2->Tag = 4;  // the progress section is the open one
+    ScrollBox2->Tag = 4;                  // the progress section is the open one
     // The frame strips lie in front of the sections.
     TPanel** strips[] = {&pr0, &pr1, &pr2, &pr3};
     const char* stripNames[] = {"pr0", "pr1", "pr2", "pr3"};
@@ -227,8 +227,8 @@ void TQuorCopyPasteWin::CreateOperationSection() {
     // The operation's small picture at the right of the title: one of five, stacked.
     TImage** small[kOperationCount] = {&imcopy1, &imcut1, &imtrash1, &imdelete1, &imcrash1};
     const char* smallNames[kOperationCount] = {"imcopy1", "imcut1", "imtrash1", "imdelete1", "imcrash1"};
-    const char* smallPictures[kOperationCount] = {"PIC_OP_COPY_S", "PIC_OP_CUT_S", "PIC_OP_TRASH_S",
-                                                  "PIC_OP_DELETE_S", "PIC_OP_CRUSH_S"};
+    const char* smallPictures[kOperationCount] = {"PIC_OP_COPY_S", "PIC_OP_CUT_S", "PIC_OP_TRASH_S", "PIC_OP_DELETE_S",
+                                                  "PIC_OP_CRUSH_S"};
     for (TOperation op : kOperations) {
         const int i = OperationCode(op);
         TImage* im = MakeImage(this, smallNames[i], CopyCutSubPanel2, 0, 0, 24, smallPictures[i]);
@@ -680,7 +680,7 @@ void TQuorCopyPasteWin::WireEvents() {
         title->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { CopyCutLabelMouseMove(s, sh, x, y); };
     }
     for (TControl* c : std::initializer_list<TControl*>{rbCopy, rbCut, rbTrash, rbDelete, rbCrush, imcopy, imcut,
-                                                          imtrash, imdelete, imcrash, Panel10})
+                                                        imtrash, imdelete, imcrash, Panel10})
         c->OnClick = [this](TObject* s) { rbCopyClick(s); };
     PageControl1->OnDrawTab = [this](TObject* c, int i, const TRect& r, bool a, HDC dc) {
         PageControl1DrawTab(c, i, r, a, dc);
@@ -773,8 +773,8 @@ void TQuorCopyPasteWin::FormResize(TObject* Sender) {
     // The sources list gives up height that a dragged splitter took, so that the splitter, the edit row
     // and the tree stay inside the open section's body.
     if (open == 1 && !Timer3->Enabled()) {
-        const int room = SourceSubPanel->ClientHeight() - Splitter1->Height() - sourceSubPanel3->Height() -
-                         Splitter1->MinSize;
+        const int room =
+            SourceSubPanel->ClientHeight() - Splitter1->Height() - sourceSubPanel3->Height() - Splitter1->MinSize;
         if (sourceList->Height() > room) sourceList->SetHeight(room);
     }
 
@@ -796,8 +796,8 @@ void TQuorCopyPasteWin::FormResize(TObject* Sender) {
     sourceSubPanel3->SetHeight(cbFName->Height());
     sourceButtonAdd->SetBounds(sourceEdit->Left() + sourceEdit->Width(), 0, sourceButtonAdd->Width(),
                                sourceButtonAdd->Height());
-    sourceButtonRemove->SetBounds(sourceButtonAdd->Left() + sourceButtonAdd->Width(), 0,
-                                  sourceButtonRemove->Width(), sourceButtonRemove->Height());
+    sourceButtonRemove->SetBounds(sourceButtonAdd->Left() + sourceButtonAdd->Width(), 0, sourceButtonRemove->Width(),
+                                  sourceButtonRemove->Height());
 
     // The frame of the open section.
     if (open >= 0) {

@@ -29,23 +29,20 @@ constexpr DWORD kPumpIntervalMs = 30;
 // Undoes a copy that "Pause" stopped and "Cancel" then ended: the copy is taken up again and cancelled
 // at once, which removes the partial destination as a cancel during the copy does, and forgets the
 // point it would have resumed from.
-DWORD CALLBACK CancelAtOnce(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
-                            HANDLE, LPVOID)
-{
+DWORD CALLBACK CancelAtOnce(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE,
+                            LPVOID) {
     return PROGRESS_CANCEL;
 }
 
 // Milliseconds since the run started, on the 32-bit clock (a wrap of the tick counter is harmless);
 // 0 is taken as 1.
-int64_t ElapsedSince(uint64_t startTick)
-{
+int64_t ElapsedSince(uint64_t startTick) {
     const DWORD elapsed = timeGetTime() - static_cast<DWORD>(startTick);
     return elapsed == 0 ? 1 : static_cast<int64_t>(elapsed);
 }
 
 // The state of a file whose information is read already.
-FileState StateOf(const BY_HANDLE_FILE_INFORMATION& info)
-{
+FileState StateOf(const BY_HANDLE_FILE_INFORMATION& info) {
     FileState state;
     state.volume = info.dwVolumeSerialNumber;
     state.indexHigh = info.nFileIndexHigh;
@@ -57,8 +54,7 @@ FileState StateOf(const BY_HANDLE_FILE_INFORMATION& info)
     return state;
 }
 
-DiskIdentity IdentityOf(const FileState& state)
-{
+DiskIdentity IdentityOf(const FileState& state) {
     DiskIdentity identity;
     identity.volume = state.volume;
     identity.indexHigh = state.indexHigh;
@@ -69,14 +65,12 @@ DiskIdentity IdentityOf(const FileState& state)
 }  // namespace
 
 DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER totalSize, LARGE_INTEGER totalTransferred, LARGE_INTEGER,
-                                   LARGE_INTEGER, DWORD, DWORD reason, HANDLE source, HANDLE, LPVOID data)
-{
+                                   LARGE_INTEGER, DWORD, DWORD reason, HANDLE source, HANDLE, LPVOID data) {
     auto* win = static_cast<TQuorCopyPasteWin*>(data);
     return win ? win->CopyProgress(totalSize.QuadPart, totalTransferred.QuadPart, reason, source) : PROGRESS_CANCEL;
 }
 
-DWORD TQuorCopyPasteWin::CopyProgress(int64_t total, int64_t done, DWORD reason, HANDLE source)
-{
+DWORD TQuorCopyPasteWin::CopyProgress(int64_t total, int64_t done, DWORD reason, HANDLE source) {
     if (reason == CALLBACK_STREAM_SWITCH && FCopyRead != nullptr) {
         if (!GetFileState(source, *FCopyRead)) *FCopyRead = FileState();
     }
@@ -92,8 +86,7 @@ DWORD TQuorCopyPasteWin::CopyProgress(int64_t total, int64_t done, DWORD reason,
     return PROGRESS_CONTINUE;
 }
 
-std::string TQuorCopyPasteWin::MakeStampedName(const std::string& path, const std::string& tag)
-{
+std::string TQuorCopyPasteWin::MakeStampedName(const std::string& path, const std::string& tag) {
     return ::MakeStampedName(path, tag, Now());
 }
 
@@ -102,19 +95,27 @@ std::string TQuorCopyPasteWin::LastErrorText() { return ::LastErrorText(); }
 void TQuorCopyPasteWin::AppendLog(const std::string& entry) { Memo1->AddLine(entry); }
 
 void TQuorCopyPasteWin::ProcessOneFile(const std::string& src, const std::string& dst, int64_t size, TOperation op,
-                                       const std::wstring& expected)
-{
+                                       const std::wstring& expected) {
     switch (op) {
-        case TOperation::Copy: CopyOneFile(src, dst, size, false, expected); break;
-        case TOperation::Cut: CopyOneFile(src, dst, size, true, expected); break;
-        case TOperation::Trash: TrashOneFile(src); break;
-        case TOperation::Delete: DeleteOneFile(src); break;
-        case TOperation::Crush: CrushOneFile(src, expected); break;
+        case TOperation::Copy:
+            CopyOneFile(src, dst, size, false, expected);
+            break;
+        case TOperation::Cut:
+            CopyOneFile(src, dst, size, true, expected);
+            break;
+        case TOperation::Trash:
+            TrashOneFile(src);
+            break;
+        case TOperation::Delete:
+            DeleteOneFile(src);
+            break;
+        case TOperation::Crush:
+            CrushOneFile(src, expected);
+            break;
     }
 }
 
-void TQuorCopyPasteWin::TrashOneFile(const std::string& src)
-{
+void TQuorCopyPasteWin::TrashOneFile(const std::string& src) {
     ShowFileCaption("Removing " + src);
     DWORD error = ERROR_FILENAME_EXCED_RANGE;  // a path the request cannot hold is not sent
     bool removed = false;
@@ -145,8 +146,7 @@ void TQuorCopyPasteWin::TrashOneFile(const std::string& src)
     ++FErrorFiles;
 }
 
-void TQuorCopyPasteWin::DeleteOneFile(const std::string& src, DeletionHandle* opened)
-{
+void TQuorCopyPasteWin::DeleteOneFile(const std::string& src, DeletionHandle* opened) {
     ShowFileCaption("Deleting " + src);
     bool deleted;
     if (opened) {
@@ -170,14 +170,12 @@ void TQuorCopyPasteWin::DeleteOneFile(const std::string& src, DeletionHandle* op
     FailedToDelete(src, error);
 }
 
-void TQuorCopyPasteWin::FailedToDelete(const std::string& src, DWORD error)
-{
+void TQuorCopyPasteWin::FailedToDelete(const std::string& src, DWORD error) {
     AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to delete file " + src + "!");
     ++FErrorFiles;
 }
 
-void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::wstring& expected)
-{
+void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::wstring& expected) {
     ShowFileCaption("Crushing " + firstPath);
     ShowFileBar(0, 0);
     auto failed = [&](DWORD error) {
@@ -189,8 +187,8 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
     // lead to meanwhile: its final path is checked on it, and the handles that write, rename and
     // delete are opened from it.
     FileHandle look(CreateFileA(firstPath.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     if (!look.Valid() || !GetFileInformationByHandle(look.Get(), &info)) {
         failed(GetLastError());
@@ -208,10 +206,10 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
     SetAttributesByHandle(look.Get(), kArchiveOnly);
     // Data that another name shares is not this name's alone to destroy: only the name goes.
     const bool shared = info.nNumberOfLinks > 1;
-    FileHandle file(ReOpenFile(look.Get(),
-                                shared ? DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES
-                                       : GENERIC_READ | GENERIC_WRITE | DELETE,
-                                shared ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0, 0));
+    FileHandle file(ReOpenFile(
+        look.Get(),
+        shared ? DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES : GENERIC_READ | GENERIC_WRITE | DELETE,
+        shared ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0, 0));
     if (!file.Valid()) {
         const DWORD error = GetLastError();
         SetAttributesByHandle(look.Get(), attributes);
@@ -290,8 +288,7 @@ void TQuorCopyPasteWin::CrushOneFile(const std::string& firstPath, const std::ws
     if (!counted) ++FErrorFiles;
 }
 
-DWORD TQuorCopyPasteWin::OverwriteForCrush(HANDLE file, const std::string& path)
-{
+DWORD TQuorCopyPasteWin::OverwriteForCrush(HANDLE file, const std::string& path) {
     // Overwritten backwards, one block a write: the last 256 bytes first, the piece at offset 0 last.
     LARGE_INTEGER end{};
     if (!SetFilePointerEx(file, LARGE_INTEGER{}, &end, FILE_END)) return GetLastError();
@@ -324,8 +321,7 @@ DWORD TQuorCopyPasteWin::OverwriteForCrush(HANDLE file, const std::string& path)
     return ERROR_SUCCESS;
 }
 
-std::string TQuorCopyPasteWin::FlattenedDestination(const std::string& dst) const
-{
+std::string TQuorCopyPasteWin::FlattenedDestination(const std::string& dst) const {
     // Everything below the run's destination folder becomes one name: "\" turns into "_".
     std::string root = FDestPath;
     while (!root.empty() && root.back() == '\\') root.pop_back();
@@ -341,8 +337,7 @@ std::string TQuorCopyPasteWin::FlattenedDestination(const std::string& dst) cons
 }
 
 int TQuorCopyPasteWin::ResolveExistingFile(const std::string& src, std::string& dst, int64_t size,
-                                           DWORD& oldAttributes)
-{
+                                           DWORD& oldAttributes) {
     const int64_t dstSize = ::GetFileSize64(dst);
     const TDateTime srcTime = ::GetFileModTime(src);
     const TDateTime dstTime = ::GetFileModTime(dst);
@@ -355,10 +350,10 @@ int TQuorCopyPasteWin::ResolveExistingFile(const std::string& src, std::string& 
     } else {
         const char* format = "yyyy-mm-dd hh:nn:ss";
         dialog->FileLabel->SetCaption(dst);
-        dialog->CompInfoLabel->SetCaption("Source size: " + IntToStr(size) + "B  Destination size: " +
-                                          IntToStr(dstSize) + "B\nSource modification time: " +
-                                          FormatDateTime(format, srcTime) + "   Destination modification time: " +
-                                          FormatDateTime(format, dstTime));
+        dialog->CompInfoLabel->SetCaption("Source size: " + IntToStr(size) +
+                                          "B  Destination size: " + IntToStr(dstSize) +
+                                          "B\nSource modification time: " + FormatDateTime(format, srcTime) +
+                                          "   Destination modification time: " + FormatDateTime(format, dstTime));
         FlushProgress();  // the window behind the question shows the file it asks about
         action = dialog->ShowModal();
     }
@@ -399,8 +394,7 @@ int TQuorCopyPasteWin::ResolveExistingFile(const std::string& src, std::string& 
     return action;
 }
 
-bool TQuorCopyPasteWin::CopiesOntoItself(const std::string& src, std::string& dst, bool cut)
-{
+bool TQuorCopyPasteWin::CopiesOntoItself(const std::string& src, std::string& dst, bool cut) {
     FileState source, destination;
     if (!GetFileState(src, source) || !GetFileState(dst, destination) || !source.SameFile(destination)) return false;
     if (cut) {
@@ -416,8 +410,7 @@ bool TQuorCopyPasteWin::CopiesOntoItself(const std::string& src, std::string& ds
 }
 
 void TQuorCopyPasteWin::DeleteCopiedSource(const std::string& src, const std::wstring& expected,
-                                           const FileState& copied, const FileState& read)
-{
+                                           const FileState& copied, const FileState& read) {
     // Checked and deleted through one handle: what goes is the file that was met and copied.
     DeletionHandle file(src);
     FileState now;
@@ -449,8 +442,7 @@ void TQuorCopyPasteWin::DeleteCopiedSource(const std::string& src, const std::ws
 }
 
 void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& walkDst, int64_t size, bool cut,
-                                    const std::wstring& expected)
-{
+                                    const std::wstring& expected) {
     std::string dst = cbIgnorSubDir->Checked() ? FlattenedDestination(walkDst) : walkDst;
     ShowFileCaption("Copying " + src);
     ShowFileBar(0, 0);
@@ -495,8 +487,7 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
 }
 
 bool TQuorCopyPasteWin::CopyCounted(const std::string& src, const std::string& dst, int64_t size, bool cut,
-                                    const std::wstring& expected, bool onlyNew, DWORD oldAttributes)
-{
+                                    const std::wstring& expected, bool onlyNew, DWORD oldAttributes) {
     // What Cut may delete afterwards: the file as its copy found it.
     FileState copied;
     if (cut && !GetFileState(src, copied)) {
@@ -505,7 +496,7 @@ bool TQuorCopyPasteWin::CopyCounted(const std::string& src, const std::string& d
         return true;
     }
 
-    FileState read;  // the file the copy read
+    FileState read;                     // the file the copy read
     FCopyRead = cut ? &read : nullptr;  // set at every copy: no earlier file's state is left there
     const DWORD flags = COPY_FILE_RESTARTABLE | (onlyNew ? COPY_FILE_FAIL_IF_EXISTS : 0);
     for (;;) {

@@ -18,8 +18,7 @@ constexpr DWORD kProgressIntervalMs = 40;
 
 }  // namespace
 
-void TQuorCopyPasteWin::UpdateProgressDisplay(int64_t bytes)
-{
+void TQuorCopyPasteWin::UpdateProgressDisplay(int64_t bytes) {
     ++FScannedFiles;
     FScannedBytes += bytes;
     if (FDeferProgress && timeGetTime() - FProgressShownAt < kProgressIntervalMs) {
@@ -29,36 +28,31 @@ void TQuorCopyPasteWin::UpdateProgressDisplay(int64_t bytes)
     ShowProgress();
 }
 
-void TQuorCopyPasteWin::FlushProgress()
-{
+void TQuorCopyPasteWin::FlushProgress() {
     if (FProgressStale) ShowProgress();
     ShowFileLine();
 }
 
-void TQuorCopyPasteWin::ShowFileCaption(const std::string& text)
-{
+void TQuorCopyPasteWin::ShowFileCaption(const std::string& text) {
     FFileLine.caption = text;
     FFileLine.captionStale = true;
     if (!FDeferProgress || timeGetTime() - FFileLine.shownAt >= kProgressIntervalMs) ShowFileLine();
 }
 
-void TQuorCopyPasteWin::ShowFileBar(int64_t total, int64_t value)
-{
+void TQuorCopyPasteWin::ShowFileBar(int64_t total, int64_t value) {
     FFileLine.barTotal = total;
     FFileLine.barValue = value;
     FFileLine.barStale = true;
     if (!FDeferProgress || timeGetTime() - FFileLine.shownAt >= kProgressIntervalMs) ShowFileLine();
 }
 
-void TQuorCopyPasteWin::ShowSpeed(const std::string& text)
-{
+void TQuorCopyPasteWin::ShowSpeed(const std::string& text) {
     FFileLine.speed = text;
     FFileLine.speedStale = true;
     if (!FDeferProgress || timeGetTime() - FFileLine.shownAt >= kProgressIntervalMs) ShowFileLine();
 }
 
-void TQuorCopyPasteWin::ShowFileLine()
-{
+void TQuorCopyPasteWin::ShowFileLine() {
     FFileLine.shownAt = timeGetTime();
     if (FFileLine.captionStale) FileProgressLabel->SetCaption(FFileLine.caption);
     if (FFileLine.barStale) {
@@ -77,8 +71,7 @@ void TQuorCopyPasteWin::ShowFileLine()
     FFileLine.captionStale = FFileLine.barStale = FFileLine.speedStale = false;
 }
 
-void TQuorCopyPasteWin::ShowProgress()
-{
+void TQuorCopyPasteWin::ShowProgress() {
     FProgressStale = false;
     FProgressShownAt = timeGetTime();
     const int64_t done = FScannedBytes == 0 ? 1 : FScannedBytes;
@@ -103,8 +96,7 @@ void TQuorCopyPasteWin::ShowProgress()
     if (FFoundBytes > 0) ProgressLabel->SetCaption("Progress (" + IntToStr(PercentOf(done, FFoundBytes)) + "%)\n");
 }
 
-void TQuorCopyPasteWin::bbCancelClick(TObject*)
-{
+void TQuorCopyPasteWin::bbCancelClick(TObject*) {
     pExists->SetVisible(false);
     if (SearchRuns()) StopSearchClick(StopSearch);
     // A "Begin" still waiting for the search to end does not start after "Cancel".
@@ -155,14 +147,12 @@ void TQuorCopyPasteWin::bbCancelClick(TObject*)
     if (!keepShown) Hide();
 }
 
-void TQuorCopyPasteWin::aniProgressBarTimerTimer(TObject*)
-{
+void TQuorCopyPasteWin::aniProgressBarTimerTimer(TObject*) {
     aniProgressBar->SetPosition(aniProgressBar->Position() + 1);
     if (aniProgressBar->Position() == aniProgressBar->Max()) aniProgressBar->SetPosition(1);
 }
 
-void TQuorCopyPasteWin::aniSearchStart(TObject*)
-{
+void TQuorCopyPasteWin::aniSearchStart(TObject*) {
     aniSearch2->SetLeft(StopSearch->Left() + 10);
     aniSearch2->SetTop(StopSearch->Top() + (StopSearch->Height() - aniSearch2->Height()) / 2);
     aniSearch2->BringToFront();

@@ -32,8 +32,7 @@ private:
 
 // The bytes free to the user on the disk of `path`, asked of the nearest folder that exists (the
 // destination itself is created only when the walk starts); false when no folder on the way answers.
-bool FreeBytesFor(const std::string& path, uint64_t& freeBytes)
-{
+bool FreeBytesFor(const std::string& path, uint64_t& freeBytes) {
     std::string folder = path;
     for (int guard = 0; guard < 512 && !folder.empty(); ++guard) {
         ULARGE_INTEGER available, total, totalFree;
@@ -51,19 +50,16 @@ bool FreeBytesFor(const std::string& path, uint64_t& freeBytes)
 
 }  // namespace
 
-bool IsSameOrSubPath(const std::string& source, const std::string& destination)
-{
+bool IsSameOrSubPath(const std::string& source, const std::string& destination) {
     return DestinationWithinSource(source, destination);
 }
 
-void TQuorCopyPasteWin::TurnOffRememberedAnswers()
-{
+void TQuorCopyPasteWin::TurnOffRememberedAnswers() {
     if (FileExistsForm) FileExistsForm->cbSameSelection->SetChecked(false);
     if (FolderExistsForm) FolderExistsForm->cbSameSelection->SetChecked(false);
 }
 
-void TQuorCopyPasteWin::AddToHistory(TComboBox* box, const std::string& file)
-{
+void TQuorCopyPasteWin::AddToHistory(TComboBox* box, const std::string& file) {
     const std::string text = box->Text();
     if (Trim(text).empty() || box->IndexOfItem(text) >= 0) return;
     box->InsertItem(0, text);
@@ -72,15 +68,13 @@ void TQuorCopyPasteWin::AddToHistory(TComboBox* box, const std::string& file)
     lines.SaveToFile(file);
 }
 
-TOperation TQuorCopyPasteWin::ChosenOperation() const
-{
+TOperation TQuorCopyPasteWin::ChosenOperation() const {
     for (TOperation op : kOperations)
         if (OperationButton(op)->Checked()) return op;
     return TOperation::Copy;
 }
 
-void TQuorCopyPasteWin::ShowRunControls(TOperation op)
-{
+void TQuorCopyPasteWin::ShowRunControls(TOperation op) {
     for (int i = 0; i <= 2; ++i) {
         if (FSectionPanels[i]) FSectionPanels[i]->SetEnabled(false);
         if (FSectionLabels[i]) FSectionLabels[i]->SetEnabled(false);
@@ -99,8 +93,7 @@ void TQuorCopyPasteWin::ShowRunControls(TOperation op)
     aniProgressBarTimer->SetEnabled(true);
 }
 
-void TQuorCopyPasteWin::WritePlan()
-{
+void TQuorCopyPasteWin::WritePlan() {
     Memo1->Clear();
     AppendLog("\r\n**Prepare**");
     AppendLog(CopyCutLabel->Caption());
@@ -125,8 +118,7 @@ void TQuorCopyPasteWin::WritePlan()
     AppendLog("\r\n**Execute**");
 }
 
-bool TQuorCopyPasteWin::AskFreeSpace()
-{
+bool TQuorCopyPasteWin::AskFreeSpace() {
     const std::string destination = cbPath->Text();
     uint64_t freeBytes = 0;
     // Without a known free space there is nothing to compare: the run goes on unasked.
@@ -143,8 +135,7 @@ bool TQuorCopyPasteWin::RunIsActive() const { return bbPause->Visible() || !bbBe
 
 bool TQuorCopyPasteWin::SearchRuns() const { return StopSearch->Enabled(); }
 
-void TQuorCopyPasteWin::bbBeginClick(TObject*)
-{
+void TQuorCopyPasteWin::bbBeginClick(TObject*) {
     // One run at a time: neither the re-press timer nor a stray call starts a run inside a run.
     if (RunIsActive()) return;
 
@@ -160,14 +151,16 @@ void TQuorCopyPasteWin::bbBeginClick(TObject*)
     // No folder of the system's has a longer path: a run could only fail at every file.
     if (destination.size() >= MAX_PATH) {
         ShowMessage("Destination folder \n" + destination.substr(0, 80) + "...\nis longer than " +
-                    std::to_string(MAX_PATH - 1) + " characters, which the system does not accept.\n\n"
+                    std::to_string(MAX_PATH - 1) +
+                    " characters, which the system does not accept.\n\n"
                     "Please select another destination folder.");
         return;
     }
     for (const std::string& source : sourceList->Items()) {
         if (IsSameOrSubPath(source, destination)) {
             ShowMessage("Destination folder \n" + destination + "\nis the child of source folder or same as it\n" +
-                        source + "\n\nPlease select another destination folder or remove the source folder from copy list.");
+                        source +
+                        "\n\nPlease select another destination folder or remove the source folder from copy list.");
             return;
         }
     }
@@ -239,16 +232,14 @@ void TQuorCopyPasteWin::bbBeginClick(TObject*)
     bbCancelClick(bbCancel);
 }
 
-bool TQuorCopyPasteWin::PumpDue()
-{
+bool TQuorCopyPasteWin::PumpDue() {
     const DWORD now = GetTickCount();
     if (now - FPumpTick < kPumpPaceMs) return false;
     FPumpTick = now;
     return true;
 }
 
-void TQuorCopyPasteWin::bbPauseClick(TObject*)
-{
+void TQuorCopyPasteWin::bbPauseClick(TObject*) {
     FPaused = !FPaused;
     if (FPaused) {
         bbPause->SetCaption("Go On");
@@ -260,8 +251,7 @@ void TQuorCopyPasteWin::bbPauseClick(TObject*)
     }
 }
 
-void TQuorCopyPasteWin::ReclickBeginButtonTimer(TObject*)
-{
+void TQuorCopyPasteWin::ReclickBeginButtonTimer(TObject*) {
     // The stopped search is still unwinding, or the sources' search has yet to run.
     if (SearchRuns() || SearchTimer->Enabled()) return;
     ReclickBeginButton->SetEnabled(false);
@@ -269,8 +259,7 @@ void TQuorCopyPasteWin::ReclickBeginButtonTimer(TObject*)
     bbBeginClick(bbBegin);
 }
 
-void TQuorCopyPasteWin::ParamTimer4Timer(TObject*)
-{
+void TQuorCopyPasteWin::ParamTimer4Timer(TObject*) {
     ParamTimer4->SetEnabled(false);
     BitBtn1Click(BitBtn1);
 }

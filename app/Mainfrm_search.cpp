@@ -27,8 +27,7 @@ constexpr DWORD kAnimationDelayMs = 250;
 // Keeps a folder on the search's trail while the search is inside it.
 class TrailStep {
 public:
-    TrailStep(std::vector<std::wstring>& trail, const std::wstring& folder) : trail_(trail)
-    {
+    TrailStep(std::vector<std::wstring>& trail, const std::wstring& folder) : trail_(trail) {
         trail_.push_back(folder);
     }
     ~TrailStep() { trail_.pop_back(); }
@@ -44,8 +43,7 @@ private:
 class HeldTimer {
 public:
     explicit HeldTimer(TTimer* timer) : timer_(timer), wasOn_(timer->Enabled()) { timer_->SetEnabled(false); }
-    ~HeldTimer()
-    {
+    ~HeldTimer() {
         if (wasOn_) timer_->SetEnabled(true);
     }
     HeldTimer(const HeldTimer&) = delete;
@@ -58,8 +56,7 @@ private:
 
 }  // namespace
 
-void TQuorCopyPasteWin::SearchTimerTimer(TObject*)
-{
+void TQuorCopyPasteWin::SearchTimerTimer(TObject*) {
     if (SearchRuns()) {
         // A search is running and this tick runs inside its pump: it stops, and a later tick, once it
         // has unwound, starts the new one.
@@ -107,8 +104,7 @@ void TQuorCopyPasteWin::SearchTimerTimer(TObject*)
     }
 }
 
-void TQuorCopyPasteWin::PlaySearchAnimation()
-{
+void TQuorCopyPasteWin::PlaySearchAnimation() {
     if (FSearchAnimating || GetTickCount() - FSearchStartTick < kAnimationDelayMs) return;
     FSearchAnimating = true;
     aniSearch->SetActive(true);  // its start event places aniSearch2 over the button
@@ -116,8 +112,7 @@ void TQuorCopyPasteWin::PlaySearchAnimation()
     aniSearch2->SetVisible(true);
 }
 
-void TQuorCopyPasteWin::EndSearch()
-{
+void TQuorCopyPasteWin::EndSearch() {
     FSearchAnimating = false;
     StopSearch->SetEnabled(false);
     aniSearch->SetActive(false);
@@ -125,8 +120,7 @@ void TQuorCopyPasteWin::EndSearch()
     aniSearch2->SetVisible(false);  // aniSearch stays in view, stopped
 }
 
-void TQuorCopyPasteWin::ResetScanState()
-{
+void TQuorCopyPasteWin::ResetScanState() {
     FFoundBytes = 0;
     FFoundFiles = 0;
     FScannedBytes = 0;
@@ -167,8 +161,7 @@ void TQuorCopyPasteWin::ResetScanState()
     if (sourceList->ItemCount() > 0) FBrowseStartPath = ExtractFilePath(sourceList->Item(0));
 }
 
-void TQuorCopyPasteWin::ScanSources()
-{
+void TQuorCopyPasteWin::ScanSources() {
     // The length is read afresh before each source: the list may shrink while the walk pumps.
     for (int i = 0; !FStopSearch && i < sourceList->ItemCount(); ++i) {
         const std::string source = sourceList->Item(i);
@@ -182,14 +175,12 @@ void TQuorCopyPasteWin::ScanSources()
     WriteScanLabel(true);
 }
 
-void TQuorCopyPasteWin::ScanFolder(const std::string& folder)
-{
+void TQuorCopyPasteWin::ScanFolder(const std::string& folder) {
     ScanFolderAt(folder, FinalPathOf(folder));
     WriteScanLabel(true);
 }
 
-void TQuorCopyPasteWin::ScanFolderAt(const std::string& folder, const std::wstring& real)
-{
+void TQuorCopyPasteWin::ScanFolderAt(const std::string& folder, const std::wstring& real) {
     if (FStopSearch) return;
     // The one pump of the walk. Nothing but a pump shows the label, so it is brought up to date here
     // rather than after every entry.
@@ -215,9 +206,7 @@ void TQuorCopyPasteWin::ScanFolderAt(const std::string& folder, const std::wstri
     }
 }
 
-void TQuorCopyPasteWin::ScanSubfolder(const std::string& folder, const std::wstring& real,
-                                      const FolderEntry& entry)
-{
+void TQuorCopyPasteWin::ScanSubfolder(const std::string& folder, const std::wstring& real, const FolderEntry& entry) {
     // A name that the code page holds only as a look-alike would reach another folder or none.
     const std::string name = entry.ReachableName(false);
     if (name.empty()) return;
@@ -231,15 +220,13 @@ void TQuorCopyPasteWin::ScanSubfolder(const std::string& folder, const std::wstr
     ScanFolderAt(path, subReal);
 }
 
-bool TQuorCopyPasteWin::LeadsIntoScanTrail(const std::wstring& target) const
-{
+bool TQuorCopyPasteWin::LeadsIntoScanTrail(const std::wstring& target) const {
     for (const std::wstring& folder : FScanTrail)
         if (IsSameOrInside(folder, target)) return true;
     return false;
 }
 
-TDateTime TQuorCopyPasteWin::ModTimeOf(const FILETIME& lastWrite)
-{
+TDateTime TQuorCopyPasteWin::ModTimeOf(const FILETIME& lastWrite) {
     // Files of one folder often share their time: one conversion serves a whole 2-second step.
     const uint64_t step = TwoSecondStep(lastWrite);
     if (step != FScanTimeStep) {
@@ -249,8 +236,7 @@ TDateTime TQuorCopyPasteWin::ModTimeOf(const FILETIME& lastWrite)
     return FScanTime;
 }
 
-void TQuorCopyPasteWin::CountFile(const std::string& name, TDateTime time, int64_t size)
-{
+void TQuorCopyPasteWin::CountFile(const std::string& name, TDateTime time, int64_t size) {
     // The two sorted sets hold exactly what the lists hold, since only the reset empties the lists.
     const std::string ext = ExtensionEntry(name);
     // An extension the code page cannot spell is listed as no look-alike (no file has that one).
@@ -265,8 +251,7 @@ void TQuorCopyPasteWin::CountFile(const std::string& name, TDateTime time, int64
     if (InsertOnce(FListedTimes, TimeKey(time))) cbTL1->AddItem(TimeEntryText(time));
 }
 
-void TQuorCopyPasteWin::WriteScanLabel(bool now)
-{
+void TQuorCopyPasteWin::WriteScanLabel(bool now) {
     if (!FScanLabelStale) return;
     // Writing the label costs more than listing a folder of files: during the walk it is written at
     // most every kLabelPeriodMs, as often as the eye can follow a count.
@@ -277,8 +262,7 @@ void TQuorCopyPasteWin::WriteScanLabel(bool now)
     ProgressLabel->SetCaption("Searching... ( " + IntToStr(FFoundFiles) + " files are found )\n");
 }
 
-void TQuorCopyPasteWin::StopSearchClick(TObject*)
-{
+void TQuorCopyPasteWin::StopSearchClick(TObject*) {
     pExists->SetVisible(false);
     FStopSearch = true;
     aniSearch->SetActive(false);

@@ -14,10 +14,10 @@ constexpr int kFiltersSection = 2;
 constexpr int kDestinationSection = 3;
 
 // Colours of the sections by the parity of their index (TColor is 0x00BBGGRR).
-constexpr TColor kEvenPanel = 0xAAFFCC;    // red 204, green 255, blue 170
-constexpr TColor kOddPanel = 0xAACCFF;     // red 255, green 204, blue 170
-constexpr TColor kEvenHover = 0x00FF00;    // red 0, green 255, blue 0
-constexpr TColor kOddHover = 0x8888FF;     // red 255, green 136, blue 136
+constexpr TColor kEvenPanel = 0xAAFFCC;  // red 204, green 255, blue 170
+constexpr TColor kOddPanel = 0xAACCFF;   // red 255, green 204, blue 170
+constexpr TColor kEvenHover = 0x00FF00;  // red 0, green 255, blue 0
+constexpr TColor kOddHover = 0x8888FF;   // red 255, green 136, blue 136
 constexpr TColor kEvenFrame = clGreen;
 constexpr TColor kOddFrame = clRed;
 
@@ -46,9 +46,9 @@ void TQuorCopyPasteWin::RefreshSectionTitles(int open) {
     FSectionCount = 6;
     TPanel* panels[6] = {CopyCutPanel, SourcePanel, NameFilterPanel, ToPanel, ProgressPanel, SettingsPanel};
     TLabel* titles[6] = {CopyCutLabel, SourceLabel, NameFilterLabel, ToLabel, ProgressLabel, SettingsLabel};
-    TPanel* bodies[6] = {CopyCutSubPanel, SourceSubPanel, NameFilterSubPanel,
+    TPanel* bodies[6] = {CopyCutSubPanel, SourceSubPanel,   NameFilterSubPanel,
                          ToSubPanel,      ProgressSubPanel, SettingsSubPanel};
-    TPanel* icons[6] = {CopyCutSubPanel2, SourceSubPanel2, NameFilterSubPanel2,
+    TPanel* icons[6] = {CopyCutSubPanel2, SourceSubPanel2,   NameFilterSubPanel2,
                         ToSubPanel2,      ProgressSubPanel2, SettingsSubPanel2};
     for (int i = 0; i < FSectionCount; ++i) {
         FSectionPanels[i] = panels[i];
@@ -228,10 +228,10 @@ void TQuorCopyPasteWin::DrawSectionFrame(TPanel* panel) {
     }
 
     const int left = panel->Left(), top = panel->Top(), width = panel->Width(), height = panel->Height();
-    pr0->SetBounds(left, top, width, kFrameWidth);                             // top
-    pr1->SetBounds(left + width - kFrameWidth, top, kFrameWidth, height);      // right
-    pr2->SetBounds(left, top + height - kFrameWidth, width, kFrameWidth);      // bottom
-    pr3->SetBounds(left, top, kFrameWidth, height);                            // left
+    pr0->SetBounds(left, top, width, kFrameWidth);                         // top
+    pr1->SetBounds(left + width - kFrameWidth, top, kFrameWidth, height);  // right
+    pr2->SetBounds(left, top + height - kFrameWidth, width, kFrameWidth);  // bottom
+    pr3->SetBounds(left, top, kFrameWidth, height);                        // left
     const int index = panel->Tag;
     for (TPanel* strip : strips) {
         strip->SetColor(FrameColor(index));
@@ -260,13 +260,11 @@ void TQuorCopyPasteWin::CopyCutLabelMouseMove(TObject* Sender, TShiftState Shift
                                   ? HoverColor(i)
                                   : (title->Parent() ? title->Parent()->Color() : title->Color());
         if (title->ParentColor() || title->Color() != wanted) title->SetColor(wanted);
-        if (FSectionIcons[i]->ParentColor() || FSectionIcons[i]->Color() != wanted)
-            FSectionIcons[i]->SetColor(wanted);
+        if (FSectionIcons[i]->ParentColor() || FSectionIcons[i]->Color() != wanted) FSectionIcons[i]->SetColor(wanted);
     }
 }
 
-void TQuorCopyPasteWin::PageControl1DrawTab(TObject* Control, int TabIndex, const TRect& Rect, bool Active,
-                                            HDC Dc) {
+void TQuorCopyPasteWin::PageControl1DrawTab(TObject* Control, int TabIndex, const TRect& Rect, bool Active, HDC Dc) {
     (void)Control;
     (void)Active;  // the active tab is drawn like the others
     // The tab is filled with the colour of the progress section, without a visible outline.

@@ -23,14 +23,10 @@ const char kLauncherName[] = "run.exe";
 const char kAutoRunRefused[] = "Auto run is forbidden by your system.";
 
 // The launcher beside the program, quoted, and the word that marks a start at log-on.
-std::string LogOnCommandLine() {
-    return "\"" + ExtractFilePath(ParamStr(0)) + kLauncherName + "\" autorun";
-}
+std::string LogOnCommandLine() { return "\"" + ExtractFilePath(ParamStr(0)) + kLauncherName + "\" autorun"; }
 
 // The program, quoted, and the chosen file or folder, quoted, which Explorer puts for %1.
-std::string VerbCommandLine() {
-    return "\"" + ParamStr(0) + "\" \"%1\"";
-}
+std::string VerbCommandLine() { return "\"" + ParamStr(0) + "\" \"%1\""; }
 
 void BeforeWrite(const TRegistry& reg, const std::string& name) {
     if (SettingsWriteHook) SettingsWriteHook(reg.RootKey(), reg.CurrentPath(), name);

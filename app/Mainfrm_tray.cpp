@@ -74,13 +74,9 @@ void TQuorCopyPasteWin::StopForClose() {
         if (question && question->Visible()) question->Close();
 }
 
-void TQuorCopyPasteWin::Label8Click(TObject*) {
-    ShellOpen(Label8->Caption());
-}
+void TQuorCopyPasteWin::Label8Click(TObject*) { ShellOpen(Label8->Caption()); }
 
-void TQuorCopyPasteWin::Label9Click(TObject*) {
-    ShellOpen("mailto:" + Label9->Caption() + kMailSubject);
-}
+void TQuorCopyPasteWin::Label9Click(TObject*) { ShellOpen("mailto:" + Label9->Caption() + kMailSubject); }
 
 void TQuorCopyPasteWin::Label11Click(TObject*) {
     const std::string folder = ExtractFilePath(ParamStr(0));

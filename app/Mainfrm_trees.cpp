@@ -36,8 +36,8 @@ struct TQuorCopyPasteWin::BrowseSide {
 struct TQuorCopyPasteWin::BrowseCall {
     TQuorCopyPasteWin* window;
     std::shared_ptr<bool> alive;
-    HWND dialog = nullptr;  // from BFFM_INITIALIZED on
-    HWND tree = nullptr;    // the tree view found in it then, if any
+    HWND dialog = nullptr;          // from BFFM_INITIALIZED on
+    HWND tree = nullptr;            // the tree view found in it then, if any
     unsigned selectionReports = 0;  // a select request looks at this count to see whether the tree moved
     bool quietSelection = false;    // while set, the tree's selection reports write nothing
 
@@ -48,11 +48,11 @@ struct TQuorCopyPasteWin::BrowseCall {
 namespace {
 
 // Messages of the browse dialog.
-constexpr UINT kEnableOk = BFFM_ENABLEOK;          // 0x465
+constexpr UINT kEnableOk = BFFM_ENABLEOK;           // 0x465
 constexpr UINT kSetSelection = BFFM_SETSELECTIONA;  // 0x466
 // Caption, system menu, sizing frame, minimise and maximise boxes off.
 constexpr LONG kEmbeddedStyleMask = static_cast<LONG>(0xFF30FFFF);
-constexpr UINT kDestinationFlags = BIF_NEWDIALOGSTYLE | BIF_EDITBOX;         // 0x50
+constexpr UINT kDestinationFlags = BIF_NEWDIALOGSTYLE | BIF_EDITBOX;          // 0x50
 constexpr UINT kSourceFlags = BIF_BROWSEINCLUDEFILES | BIF_RETURNONLYFSDIRS;  // 0x4001
 
 using BrowseCall = TQuorCopyPasteWin::BrowseCall;
@@ -165,7 +165,8 @@ bool SelectByNames(BrowseCall& call, const std::string& path) {
             if (name.empty()) continue;
             TreeView_Expand(tree, item, TVE_EXPAND);
             HTREEITEM child = TreeView_GetChild(tree, item);
-            while (child && !AnsiSameText(TreeItemText(tree, child), name)) child = TreeView_GetNextSibling(tree, child);
+            while (child && !AnsiSameText(TreeItemText(tree, child), name))
+                child = TreeView_GetNextSibling(tree, child);
             item = child;
         }
         // Not found, or selected already: the selection goes back, and nothing has moved.
@@ -255,13 +256,13 @@ void CloseBrowseDialogs() {
 // ---- Step timers ----
 
 void TQuorCopyPasteWin::Timer1Timer(TObject*) {
-    RunBrowseStep({DestBrowseStep, Timer1, Panel3, DestBrowseDialog, DestTreeView,
-                   &TQuorCopyPasteWin::OpenDestinationBrowser});
+    RunBrowseStep(
+        {DestBrowseStep, Timer1, Panel3, DestBrowseDialog, DestTreeView, &TQuorCopyPasteWin::OpenDestinationBrowser});
 }
 
 void TQuorCopyPasteWin::Timer2Timer(TObject*) {
-    RunBrowseStep({SourceBrowseStep, Timer2, Panel8, SourceBrowseDialog, SourceTreeView,
-                   &TQuorCopyPasteWin::OpenSourceBrowser});
+    RunBrowseStep(
+        {SourceBrowseStep, Timer2, Panel8, SourceBrowseDialog, SourceTreeView, &TQuorCopyPasteWin::OpenSourceBrowser});
 }
 
 void TQuorCopyPasteWin::RunBrowseStep(const BrowseSide& side) {

@@ -27,15 +27,13 @@ constexpr int64_t kLongCopyBytes = 1024 * 1024;
 
 // Creates a destination folder with any missing parents (a failure shows in the copies); true only
 // when this call made the folder itself, which then holds nothing.
-bool MakeDestinationFolder(const std::string& path)
-{
+bool MakeDestinationFolder(const std::string& path) {
     if (CreateDirectoryA(path.c_str(), nullptr)) return true;
     ForceDirectories(path);
     return false;
 }
 
-bool IsFolderLink(const std::string& path)
-{
+bool IsFolderLink(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -56,7 +54,9 @@ private:
 // Keeps a folder on the walk's trail while the walk is inside it.
 class TrailStep {
 public:
-    TrailStep(std::vector<std::wstring>& trail, const std::wstring& folder) : trail_(trail) { trail_.push_back(folder); }
+    TrailStep(std::vector<std::wstring>& trail, const std::wstring& folder) : trail_(trail) {
+        trail_.push_back(folder);
+    }
     ~TrailStep() { trail_.pop_back(); }
     TrailStep(const TrailStep&) = delete;
     TrailStep& operator=(const TrailStep&) = delete;
@@ -66,8 +66,7 @@ private:
 };
 
 // The last component of a path under its long name (a source may be given by its short name).
-std::wstring LongNameOf(const std::string& path)
-{
+std::wstring LongNameOf(const std::string& path) {
     const std::wstring wide = Widen(path);
     std::wstring full(MAX_PATH, L'\0');
     DWORD length = GetLongPathNameW(wide.c_str(), &full[0], static_cast<DWORD>(full.size()));
@@ -82,8 +81,7 @@ std::wstring LongNameOf(const std::string& path)
 
 }  // namespace
 
-int TQuorCopyPasteWin::RunOperation(TOperation op)
-{
+int TQuorCopyPasteWin::RunOperation(TOperation op) {
     // The destination folder is taken once, here, for the whole run.
     std::string dest = cbPath->Text();
     if (!dest.empty() && dest.back() == '\\') dest.pop_back();
@@ -137,20 +135,17 @@ int TQuorCopyPasteWin::RunOperation(TOperation op)
     return 0;
 }
 
-void TQuorCopyPasteWin::TakeTimeWindow()
-{
+void TQuorCopyPasteWin::TakeTimeWindow() {
     FTimeFrom = dtp1->DateTime();
     FTimeTo = dtp2->DateTime();
 }
 
-bool TQuorCopyPasteWin::PassesFilters(const std::string& name, TDateTime time, int64_t size)
-{
+bool TQuorCopyPasteWin::PassesFilters(const std::string& name, TDateTime time, int64_t size) {
     return NamePassesFilter(AnsiLowerCase(name)) && time >= FTimeFrom && time <= FTimeTo && size >= FMinSize &&
            size <= FMaxSize;
 }
 
-void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::string& dest, TOperation op)
-{
+void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::string& dest, TOperation op) {
     std::string name = ExtractFileName(source);
     const int64_t size = ::GetFileSize64(source);
     if (PassesFilters(name, ::GetFileModTime(source), size)) {
@@ -177,8 +172,7 @@ void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::stri
     UpdateProgressDisplay(size);
 }
 
-void TQuorCopyPasteWin::RunFolderSource(const std::string& source, const std::string& dest, TOperation op)
-{
+void TQuorCopyPasteWin::RunFolderSource(const std::string& source, const std::string& dest, TOperation op) {
     std::string name = SourceFolderName(source);
     const std::string spelt = dest + "\\" + name;
     if (Copies(op) && (AnsiLowerCase(spelt) == AnsiLowerCase(source) || SameDiskObject(spelt, source))) {
@@ -217,15 +211,13 @@ void TQuorCopyPasteWin::RunFolderSource(const std::string& source, const std::st
     if (link && op == TOperation::Cut && !FAbort) RemoveLinkOrLog(source);
 }
 
-void TQuorCopyPasteWin::ProcessFolder(const std::string& src, const std::string& dst, TOperation op)
-{
+void TQuorCopyPasteWin::ProcessFolder(const std::string& src, const std::string& dst, TOperation op) {
     TakeTimeWindow();
     WalkFolder(src, dst, op, FinalPathOf(src));
 }
 
-void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real,
-                                   bool dstMade)
-{
+void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& dst, TOperation op,
+                                   const std::wstring& real, bool dstMade) {
     FlushProgress();
     Application->ProcessMessages();
     FPumpTick = GetTickCount();
@@ -275,8 +267,7 @@ void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& ds
 }
 
 void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string& dst, TOperation op,
-                                      const std::wstring& real, const FolderEntry& entry)
-{
+                                      const std::wstring& real, const FolderEntry& entry) {
     const std::string name = entry.ReachableName(Destroys(op));
     if (name.empty()) {
         AppendLog(LookAlikeSentence(true, src + "\\" + entry.name));
@@ -357,9 +348,8 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
     if (entry.IsLink() && op == TOperation::Cut && !FAbort) RemoveLinkOrLog(s);
 }
 
-void TQuorCopyPasteWin::WalkFile(const std::string& src, const std::string& dst, TOperation op, const std::wstring& real,
-                                 const FolderEntry& entry)
-{
+void TQuorCopyPasteWin::WalkFile(const std::string& src, const std::string& dst, TOperation op,
+                                 const std::wstring& real, const FolderEntry& entry) {
     if (PassesFilters(entry.filterName, FileTimeToModTime(entry.lastWrite), entry.size)) {
         const std::string name = entry.ReachableName(Destroys(op));
         if (name.empty()) {
@@ -374,8 +364,7 @@ void TQuorCopyPasteWin::WalkFile(const std::string& src, const std::string& dst,
 }
 
 void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& dst, int64_t size, TOperation op,
-                                   const std::wstring& expected)
-{
+                                   const std::wstring& expected) {
     if (op == TOperation::Delete && !expected.empty()) {
         // Checked and deleted through one handle: one open of the file does for both.
         DeletionHandle file(path);
@@ -420,8 +409,7 @@ void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& d
     }
 }
 
-bool TQuorCopyPasteWin::DestinationFileIsSafe(const std::string& dst)
-{
+bool TQuorCopyPasteWin::DestinationFileIsSafe(const std::string& dst) {
     // An existing destination file may be deleted, renamed or written over: it must be the file it
     // seems to be, not a link that leads out of the destination.
     const std::string target = cbIgnorSubDir->Checked() ? FlattenedDestination(dst) : dst;
@@ -445,8 +433,7 @@ bool TQuorCopyPasteWin::DestinationFileIsSafe(const std::string& dst)
     return false;
 }
 
-void TQuorCopyPasteWin::ConfirmDeleted(const std::string& folder, const std::vector<std::string>& deleted)
-{
+void TQuorCopyPasteWin::ConfirmDeleted(const std::string& folder, const std::vector<std::string>& deleted) {
     FolderListing listing(folder);
     std::unordered_set<std::string> left;  // the names under which the files still listed can be reached
     FolderEntry entry;
@@ -464,8 +451,7 @@ void TQuorCopyPasteWin::ConfirmDeleted(const std::string& folder, const std::vec
     }
 }
 
-bool TQuorCopyPasteWin::HoldsASource(const std::string& folder, const std::string& walked)
-{
+bool TQuorCopyPasteWin::HoldsASource(const std::string& folder, const std::string& walked) {
     // By identity as well as by text: the destination may be a source under another spelling.
     std::vector<std::string> sources = {walked};
     for (int i = 0; i < sourceList->ItemCount(); ++i) sources.push_back(sourceList->Item(i));
@@ -478,8 +464,7 @@ bool TQuorCopyPasteWin::HoldsASource(const std::string& folder, const std::strin
     return false;
 }
 
-bool TQuorCopyPasteWin::LinkWouldLoop(const std::wstring& target) const
-{
+bool TQuorCopyPasteWin::LinkWouldLoop(const std::wstring& target) const {
     if (target.empty()) return false;
     // Back into a folder the walk is inside: the copy would never end.
     for (const std::wstring& folder : FWalkTrail)
@@ -488,8 +473,7 @@ bool TQuorCopyPasteWin::LinkWouldLoop(const std::wstring& target) const
     return !FDestReal.empty() && (IsSameOrInside(FDestReal, target) || IsSameOrInside(target, FDestReal));
 }
 
-int TQuorCopyPasteWin::AskFolderQuestion(const std::string& folder)
-{
+int TQuorCopyPasteWin::AskFolderQuestion(const std::string& folder) {
     TFolderExistsForm* dialog = FolderExistsForm;
     if (dialog == nullptr) return AnswerSkip;
     if (dialog->cbSameSelection->Checked()) return dialog->cbSameSelection->Tag;
@@ -499,13 +483,11 @@ int TQuorCopyPasteWin::AskFolderQuestion(const std::string& folder)
     return dialog->ShowModal();
 }
 
-void TQuorCopyPasteWin::RemoveLinkOrLog(const std::string& link)
-{
+void TQuorCopyPasteWin::RemoveLinkOrLog(const std::string& link) {
     if (!RemoveFolderLink(link)) AppendLog(UnremovableLinkSentence(link));
 }
 
-void TQuorCopyPasteWin::WaitWhilePaused()
-{
+void TQuorCopyPasteWin::WaitWhilePaused() {
     if (FPaused) FlushProgress();
     while (FPaused && !FAbort) {
         Application->ProcessMessages();
@@ -514,14 +496,12 @@ void TQuorCopyPasteWin::WaitWhilePaused()
     }
 }
 
-bool TQuorCopyPasteWin::DeleteFolderTree(const std::string& folder)
-{
+bool TQuorCopyPasteWin::DeleteFolderTree(const std::string& folder) {
     // What stopped the delete is told here; the folder that is then not replaced is counted once.
     return ::DeleteFolderTree(folder, [this](const std::string& sentence) { AppendLog(sentence); });
 }
 
-void TQuorCopyPasteWin::RemoveEmptySubfolders(const std::string& folder)
-{
+void TQuorCopyPasteWin::RemoveEmptySubfolders(const std::string& folder) {
     Application->ProcessMessages();
     if (FAbort) return;
     FolderListing listing(folder);
@@ -539,8 +519,7 @@ void TQuorCopyPasteWin::RemoveEmptySubfolders(const std::string& folder)
     }
 }
 
-void TQuorCopyPasteWin::RemoveSourceFolders()
-{
+void TQuorCopyPasteWin::RemoveSourceFolders() {
     for (int i = 0; i < sourceList->ItemCount(); ++i) {
         const std::string source = sourceList->Item(i);
         const DWORD attributes = GetFileAttributesA(source.c_str());

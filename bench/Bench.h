@@ -36,9 +36,7 @@ double TimeIt(const std::function<bool()>& work);
 struct Contender {
     Contender(std::string name_, std::function<double()> run_, std::function<void()> prepare_ = nullptr,
               std::function<std::string()> check_ = nullptr)
-        : name(std::move(name_)), run(std::move(run_)), prepare(std::move(prepare_)), check(std::move(check_))
-    {
-    }
+        : name(std::move(name_)), run(std::move(run_)), prepare(std::move(prepare_)), check(std::move(check_)) {}
     std::string name;
     std::function<double()> run;         // one timed run: seconds, or < 0 when it failed
     std::function<void()> prepare;       // untimed, before each run (may be empty)
@@ -97,8 +95,8 @@ struct BenchData {
 // (default both) and --keep (leave the data behind).
 struct BenchSetup {
     BenchData data;
-    bool big = true;     // big.bin, the large file
-    bool small = true;   // tree/, the tree of small files
+    bool big = true;    // big.bin, the large file
+    bool small = true;  // tree/, the tree of small files
     int runs = 3;
     bool keep = false;
 };

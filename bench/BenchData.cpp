@@ -9,8 +9,7 @@
 
 namespace {
 
-void FillPseudoRandom(std::vector<char>& buffer, uint64_t& state)
-{
+void FillPseudoRandom(std::vector<char>& buffer, uint64_t& state) {
     uint64_t* words = reinterpret_cast<uint64_t*>(buffer.data());
     for (size_t i = 0; i < buffer.size() / 8; ++i) {
         state ^= state << 13;
@@ -20,8 +19,7 @@ void FillPseudoRandom(std::vector<char>& buffer, uint64_t& state)
     }
 }
 
-bool MakeData(const BenchData& data, bool big, bool small)
-{
+bool MakeData(const BenchData& data, bool big, bool small) {
     RunShell("rm -rf " + data.root + " && mkdir -p " + data.root);
     if (!CreateDirectoryA(data.Win("out").c_str(), nullptr)) {
         std::fprintf(stderr, "cannot create %s\n", data.Win("out").c_str());
@@ -64,8 +62,7 @@ bool MakeData(const BenchData& data, bool big, bool small)
 
 }  // namespace
 
-bool PrepareData(const BenchOptions& options, const std::string& defaultRoot, BenchSetup& setup)
-{
+bool PrepareData(const BenchOptions& options, const std::string& defaultRoot, BenchSetup& setup) {
     setup.data.root = options.Get("dir", defaultRoot);
     setup.runs = options.GetInt("runs", 3);
     const std::string parts = options.Get("parts", "big,small");
@@ -89,26 +86,24 @@ bool PrepareData(const BenchOptions& options, const std::string& defaultRoot, Be
     return true;
 }
 
-void FinishData(const BenchSetup& setup)
-{
+void FinishData(const BenchSetup& setup) {
     if (!setup.keep) RunShell("rm -rf " + setup.data.root);
 }
 
-bool WriteAll(const std::string& path, const std::vector<char>& bytes, int64_t total)
-{
+bool WriteAll(const std::string& path, const std::vector<char>& bytes, int64_t total) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool ok = true;
     for (int64_t done = 0; ok && done < total; done += static_cast<int64_t>(bytes.size())) {
         DWORD written = 0;
-        ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+        ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+             written == bytes.size();
     }
     CloseHandle(file);
     return ok;
 }
 
-bool ForEachEntry(const std::string& folder, const std::function<bool(const std::string& name, bool isFolder)>& visit)
-{
+bool ForEachEntry(const std::string& folder, const std::function<bool(const std::string& name, bool isFolder)>& visit) {
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return false;
@@ -123,8 +118,7 @@ bool ForEachEntry(const std::string& folder, const std::function<bool(const std:
 }
 
 bool CopyTree(const std::string& from, const std::string& to,
-              const std::function<bool(const std::string&, const std::string&)>& copyOne)
-{
+              const std::function<bool(const std::string&, const std::string&)>& copyOne) {
     if (!CreateDirectoryA(to.c_str(), nullptr)) return false;
     return ForEachEntry(from, [&](const std::string& name, bool isFolder) {
         return isFolder ? CopyTree(from + "\\" + name, to + "\\" + name, copyOne)
@@ -132,8 +126,7 @@ bool CopyTree(const std::string& from, const std::string& to,
     });
 }
 
-bool LoopCopy(const std::string& from, const std::string& to, uint32_t chunk, bool reuse)
-{
+bool LoopCopy(const std::string& from, const std::string& to, uint32_t chunk, bool reuse) {
     static std::vector<char> shared;
     std::unique_ptr<char[]> own;
     char* buffer;
@@ -144,7 +137,8 @@ bool LoopCopy(const std::string& from, const std::string& to, uint32_t chunk, bo
         own.reset(new char[chunk]);
         buffer = own.get();
     }
-    HANDLE in = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE in = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (in == INVALID_HANDLE_VALUE) return false;
     HANDLE out = CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
@@ -169,16 +163,14 @@ bool LoopCopy(const std::string& from, const std::string& to, uint32_t chunk, bo
     return ok;
 }
 
-std::string SystemTool(const char* name)
-{
+std::string SystemTool(const char* name) {
     char windows[MAX_PATH];
     GetWindowsDirectoryA(windows, MAX_PATH);
     return std::string(windows) + "\\system32\\" + name;
 }
 
 std::string ShellVerdict(const std::string& test, const std::string& yes, const std::string& no,
-                         const std::string& scratchFolder)
-{
+                         const std::string& scratchFolder) {
     const std::string file = scratchFolder + "/verdict.txt";
     RunShell(test + " && echo " + yes + " > " + file + " || echo " + no + " > " + file);
     std::string verdict = ReadText(WindowsPath(file));
@@ -186,16 +178,16 @@ std::string ShellVerdict(const std::string& test, const std::string& yes, const 
     return verdict;
 }
 
-std::string SameContent(const std::string& a, const std::string& b, bool tree, const std::string& scratchFolder)
-{
+std::string SameContent(const std::string& a, const std::string& b, bool tree, const std::string& scratchFolder) {
     return ShellVerdict((tree ? "diff -r -q " : "cmp -s ") + a + " " + b + " > /dev/null 2>&1", "same", "DIFFERENT",
                         scratchFolder);
 }
 
-bool KernelCopy(const std::string& from, const std::string& to) { return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE; }
+bool KernelCopy(const std::string& from, const std::string& to) {
+    return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
+}
 
-bool LoopDeleteTree(const std::string& folder)
-{
+bool LoopDeleteTree(const std::string& folder) {
     const bool emptied = ForEachEntry(folder, [&](const std::string& name, bool isFolder) {
         const std::string full = folder + "\\" + name;
         if (isFolder) return LoopDeleteTree(full);

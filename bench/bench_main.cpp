@@ -19,40 +19,34 @@ struct Entry {
     BenchFunction run;
 };
 
-std::vector<Entry>& Registry()
-{
+std::vector<Entry>& Registry() {
     static std::vector<Entry> entries;
     return entries;
 }
 
-void PrintUsage()
-{
+void PrintUsage() {
     std::printf("usage: bench NAME... [--key=value...]\nbenchmarks:\n");
     for (const Entry& e : Registry()) std::printf("  %-12s %s\n", e.name.c_str(), e.summary.c_str());
 }
 
 }  // namespace
 
-std::string BenchOptions::Get(const std::string& key, const std::string& fallback) const
-{
+std::string BenchOptions::Get(const std::string& key, const std::string& fallback) const {
     const auto it = values_.find(key);
     return it == values_.end() ? fallback : it->second;
 }
 
-int BenchOptions::GetInt(const std::string& key, int fallback) const
-{
+int BenchOptions::GetInt(const std::string& key, int fallback) const {
     const std::string text = Get(key, "");
     return text.empty() ? fallback : std::atoi(text.c_str());
 }
 
-bool RegisterBenchmark(const char* name, const char* summary, BenchFunction run)
-{
+bool RegisterBenchmark(const char* name, const char* summary, BenchFunction run) {
     Registry().push_back(Entry{name, summary, run});
     return true;
 }
 
-double Seconds()
-{
+double Seconds() {
     static LARGE_INTEGER frequency = [] {
         LARGE_INTEGER f;
         QueryPerformanceFrequency(&f);
@@ -63,24 +57,21 @@ double Seconds()
     return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-double Median(std::vector<double> values)
-{
+double Median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     const size_t mid = values.size() / 2;
     return values.size() % 2 != 0 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-double TimeIt(const std::function<bool()>& work)
-{
+double TimeIt(const std::function<bool()>& work) {
     const double start = Seconds();
     const bool ok = work();
     const double elapsed = Seconds() - start;
     return ok ? elapsed : -1;
 }
 
-ContenderTimes RunContenders(const std::vector<Contender>& contenders, int runs)
-{
+ContenderTimes RunContenders(const std::vector<Contender>& contenders, int runs) {
     ContenderTimes results;
     results.times.resize(contenders.size());
     results.verdicts.assign(contenders.size(), "-");
@@ -95,8 +86,7 @@ ContenderTimes RunContenders(const std::vector<Contender>& contenders, int runs)
 }
 
 std::vector<double> PrintContenderRows(const std::vector<Contender>& contenders, const ContenderTimes& results,
-                                       int nameWidth, const std::function<void(size_t c, double median)>& figures)
-{
+                                       int nameWidth, const std::function<void(size_t c, double median)>& figures) {
     std::vector<double> medians;
     for (size_t c = 0; c < contenders.size(); ++c) {
         const std::vector<double>& times = results.times[c];
@@ -116,14 +106,12 @@ std::vector<double> PrintContenderRows(const std::vector<Contender>& contenders,
     return medians;
 }
 
-int RunProgram(const std::string& commandLine)
-{
+int RunProgram(const std::string& commandLine) {
     std::string line = commandLine;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return -1;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return -1;
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
@@ -132,36 +120,31 @@ int RunProgram(const std::string& commandLine)
     return static_cast<int>(code);
 }
 
-void RunShell(const std::string& command)
-{
+void RunShell(const std::string& command) {
     if (!RunHostScript(command, 3600 * 1000)) std::fprintf(stderr, "no end seen of: %s\n", command.c_str());
 }
 
-double TimeShell(const std::string& command, const std::string& scratchFolder)
-{
+double TimeShell(const std::string& command, const std::string& scratchFolder) {
     const std::string timeFile = scratchFolder + "/shell-time.txt";
     RunShell("rm -f " + timeFile + "; a=$(date +%s%N); " + command + "; b=$(date +%s%N); echo $((b-a)) > " + timeFile);
     const std::string text = ReadText(WindowsPath(timeFile));
     return text.empty() ? -1 : std::atof(text.c_str()) / 1e9;
 }
 
-std::string WindowsPath(const std::string& unixPath)
-{
+std::string WindowsPath(const std::string& unixPath) {
     std::string path = "Z:" + unixPath;
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
 }
 
-std::string ReadText(const std::string& path)
-{
+std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     BenchOptions options;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
@@ -182,7 +165,8 @@ int main(int argc, char** argv)
     }
     int result = 0;
     for (const std::string& name : names) {
-        const auto it = std::find_if(Registry().begin(), Registry().end(), [&](const Entry& e) { return e.name == name; });
+        const auto it =
+            std::find_if(Registry().begin(), Registry().end(), [&](const Entry& e) { return e.name == name; });
         if (it == Registry().end()) {
             std::fprintf(stderr, "no benchmark named \"%s\"\n", name.c_str());
             PrintUsage();

@@ -21,17 +21,15 @@
 
 namespace {
 
-DWORD CALLBACK CountingRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE,
-                               HANDLE, LPVOID data)
-{
+DWORD CALLBACK CountingRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE,
+                               LPVOID data) {
     ++*static_cast<uint64_t*>(data);
     return PROGRESS_CONTINUE;
 }
 
 uint64_t progressCalls = 0;
 
-bool OurCopy(const std::string& from, const std::string& to)
-{
+bool OurCopy(const std::string& from, const std::string& to) {
     return CopyFileWithProgress(from.c_str(), to.c_str(), CountingRoutine, &progressCalls, nullptr,
                                 COPY_FILE_RESTARTABLE) != FALSE;
 }
@@ -46,8 +44,7 @@ struct CopyWay {
 // disk outside the timing), checks the first result of each against the source, and prints medians and
 // ratios to the first way.
 void Compare(const BenchData& data, const std::string& title, const std::string& source, bool isTree,
-             const std::vector<CopyWay>& ways, int runs, std::vector<double>* mediansOut)
-{
+             const std::vector<CopyWay>& ways, int runs, std::vector<double>* mediansOut) {
     const std::string dest = data.Unix("out/copy");
     const std::string target = isTree ? dest : dest + "/" + source.substr(source.rfind('/') + 1);
     std::vector<Contender> contenders;
@@ -73,8 +70,7 @@ void Compare(const BenchData& data, const std::string& title, const std::string&
     std::fflush(stdout);
 }
 
-std::vector<CopyWay> CopyWays(const BenchData& data, bool tree)
-{
+std::vector<CopyWay> CopyWays(const BenchData& data, bool tree) {
     const std::string scratch = data.root;
     // A way that copies a file with `copyOne`, and a tree file by file.
     const auto byFile = [tree](bool (*copyOne)(const std::string&, const std::string&)) {
@@ -90,19 +86,18 @@ std::vector<CopyWay> CopyWays(const BenchData& data, bool tree)
     list.push_back({"CopyFileA, bare loop", byFile(KernelCopy)});
     list.push_back({"xcopy.exe (with its start)", [tree](const std::string& from, const std::string& to) {
                         const std::string to2 = tree ? to : to.substr(0, to.rfind('/'));
-                        const std::string line = "\"" + SystemTool("xcopy.exe") + "\" " + (tree ? "/E /I " : "") + "/Q /Y " +
-                                                 WindowsPath(from) + " " + WindowsPath(to2) + "\\";
+                        const std::string line = "\"" + SystemTool("xcopy.exe") + "\" " + (tree ? "/E /I " : "") +
+                                                 "/Q /Y " + WindowsPath(from) + " " + WindowsPath(to2) + "\\";
                         return TimeIt([&] { return RunProgram(line) == 0; });
                     }});
     list.push_back({"cp --reflink=never (native)", [tree, scratch](const std::string& from, const std::string& to) {
-                        return TimeShell(std::string("cp ") + (tree ? "-r " : "") + "--reflink=never " + from + " " + to,
-                                         scratch);
+                        return TimeShell(
+                            std::string("cp ") + (tree ? "-r " : "") + "--reflink=never " + from + " " + to, scratch);
                     }});
     return list;
 }
 
-int CopyBenchmark(const BenchOptions& options)
-{
+int CopyBenchmark(const BenchOptions& options) {
     BenchSetup setup;
     if (!PrepareData(options, "/tmp/quorcopy-bench-" + std::to_string(GetCurrentProcessId()), setup)) return 1;
     std::vector<double> big, small;
@@ -119,16 +114,17 @@ int CopyBenchmark(const BenchOptions& options)
         std::printf("  1 GiB: our speed is %.2f of cp's (goal 0.90 or more)\n", big[3] / big[0]);
     }
     if (small.size() == 4 && small[0] > 0) {
-        if (small[1] > 0) std::printf("  small files: %.2f times the bare loop's time (goal 1.10 or less)\n", small[0] / small[1]);
-        if (small[2] > 0) std::printf("  small files: %.2f times as fast as xcopy (goal 2.00 or more)\n", small[2] / small[0]);
+        if (small[1] > 0)
+            std::printf("  small files: %.2f times the bare loop's time (goal 1.10 or less)\n", small[0] / small[1]);
+        if (small[2] > 0)
+            std::printf("  small files: %.2f times as fast as xcopy (goal 2.00 or more)\n", small[2] / small[0]);
     }
     std::printf("  progress routine calls: %llu\n", static_cast<unsigned long long>(progressCalls));
     FinishData(setup);
     return 0;
 }
 
-int ChunkBenchmark(const BenchOptions& options)
-{
+int ChunkBenchmark(const BenchOptions& options) {
     BenchSetup setup;
     if (!PrepareData(options, "/tmp/quorcopy-bench-" + std::to_string(GetCurrentProcessId()), setup)) return 1;
     std::vector<DWORD> sizes;
@@ -156,9 +152,10 @@ int ChunkBenchmark(const BenchOptions& options)
             list.push_back({std::string("loop, 1 MiB, ") + (reuse ? "one reused buffer" : "a buffer per file"),
                             [reuse](const std::string& from, const std::string& to) {
                                 return TimeIt([&] {
-                                    return CopyTree(WindowsPath(from), WindowsPath(to), [reuse](const std::string& a, const std::string& b) {
-                                        return LoopCopy(a, b, 1024 * 1024, reuse);
-                                    });
+                                    return CopyTree(WindowsPath(from), WindowsPath(to),
+                                                    [reuse](const std::string& a, const std::string& b) {
+                                                        return LoopCopy(a, b, 1024 * 1024, reuse);
+                                                    });
                                 });
                             }});
         }

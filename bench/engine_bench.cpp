@@ -36,8 +36,7 @@ bool LoopCopyFile(const std::string& from, const std::string& to) { return LoopC
 // question, Skip to a conflict (none arises on a fresh destination).
 class EngineWindow {
 public:
-    EngineWindow()
-    {
+    EngineWindow() {
         if (!Application) {
             new TApplication();
             Application->Initialize();
@@ -55,8 +54,7 @@ public:
         QuorCopyPasteWin = window_;
         Application->SetMainForm(window_);
     }
-    ~EngineWindow()
-    {
+    ~EngineWindow() {
         delete window_;
         for (const std::string& file : created_) DeleteFileA(file.c_str());
         MessageBoxHook = nullptr;
@@ -67,8 +65,7 @@ public:
 
     // Sources, operation and destination as the user sets them, then the search (timed apart);
     // returns the seconds of "Begin", or < 0 when the run reported errors.
-    double Run(TOperation op, const std::string& source, const std::string& destination, double* searchSeconds)
-    {
+    double Run(TOperation op, const std::string& source, const std::string& destination, double* searchSeconds) {
         window_->OperationButton(op)->SetChecked(true);
         while (window_->sourceList->ItemCount() > 0) window_->sourceList->DeleteItem(0);
         window_->AddSource(source);
@@ -92,8 +89,7 @@ private:
 };
 
 // Runs each contender `runs` times, round by round, and prints medians and ratios to the first.
-std::vector<double> Compare(const std::string& title, const std::vector<Contender>& contenders, int runs)
-{
+std::vector<double> Compare(const std::string& title, const std::vector<Contender>& contenders, int runs) {
     const ContenderTimes results = RunContenders(contenders, runs);
     std::printf("\n%s (median of %d runs; ratio = time / engine time)\n", title.c_str(), runs);
     const double engine = Median(results.times[0]);
@@ -105,8 +101,7 @@ std::vector<double> Compare(const std::string& title, const std::vector<Contende
     return medians;
 }
 
-int EngineBenchmark(const BenchOptions& options)
-{
+int EngineBenchmark(const BenchOptions& options) {
     BenchSetup setup;
     if (!PrepareData(options, "/tmp/quorcopy-engine-" + std::to_string(GetCurrentProcessId()), setup)) return 1;
     const BenchData& data = setup.data;
@@ -131,15 +126,15 @@ int EngineBenchmark(const BenchOptions& options)
             "Copy of 20,000 files of 4 KiB in 200 folders",
             {
                 {"engine: Begin on a window",
-                 [&] { return engine.Run(TOperation::Copy, data.Win("tree"), WindowsPath(out), &searchSeconds); }, freshFolder,
-                 [&] { return same(tree, out + "/tree", true); }},
+                 [&] { return engine.Run(TOperation::Copy, data.Win("tree"), WindowsPath(out), &searchSeconds); },
+                 freshFolder, [&] { return same(tree, out + "/tree", true); }},
                 {"bare read/write loop, 1 MiB",
                  [&] { return TimeIt([&] { return CopyTree(data.Win("tree"), WindowsPath(out), LoopCopyFile); }); },
                  fresh, [&] { return same(tree, out, true); }},
                 {"xcopy.exe /E /I (with its start)",
                  [&] {
-                     const std::string line = "\"" + SystemTool("xcopy.exe") + "\" /E /I /Q /Y " + data.Win("tree") + " " +
-                                              WindowsPath(out) + "\\";
+                     const std::string line = "\"" + SystemTool("xcopy.exe") + "\" /E /I /Q /Y " + data.Win("tree") +
+                                              " " + WindowsPath(out) + "\\";
                      return TimeIt([&] { return RunProgram(line) == 0; });
                  },
                  fresh, [&] { return same(tree, out, true); }},
@@ -152,24 +147,25 @@ int EngineBenchmark(const BenchOptions& options)
 
         const std::string victim = data.Unix("out/victim");
         const auto makeVictim = [&] { RunShell("rm -rf " + victim + " && cp -r " + tree + " " + victim + " && sync"); };
-        smallDelete = Compare(
-            "Delete of 20,000 files of 4 KiB in 200 folders",
-            {
-                {"engine: Begin on a window", [&] { return engine.Run(TOperation::Delete, WindowsPath(victim), "", nullptr); },
-                 makeVictim, [&] { return gone(victim); }},
-                {"bare attribute-and-delete loop",
-                 [&] { return TimeIt([&] { return LoopDeleteTree(WindowsPath(victim)); }); }, makeVictim,
-                 [&] { return gone(victim); }},
-                {"cmd /c rd /s /q (with its start)",
-                 [&] {
-                     const std::string line = "\"" + SystemTool("cmd.exe") + "\" /c rd /s /q " + WindowsPath(victim);
-                     return TimeIt([&] { return RunProgram(line) == 0; });
-                 },
-                 makeVictim, [&] { return gone(victim); }},
-                {"rm -rf (native)", [&] { return TimeShell("rm -rf " + victim, data.root); }, makeVictim,
-                 [&] { return gone(victim); }},
-            },
-            runs);
+        smallDelete = Compare("Delete of 20,000 files of 4 KiB in 200 folders",
+                              {
+                                  {"engine: Begin on a window",
+                                   [&] { return engine.Run(TOperation::Delete, WindowsPath(victim), "", nullptr); },
+                                   makeVictim, [&] { return gone(victim); }},
+                                  {"bare attribute-and-delete loop",
+                                   [&] { return TimeIt([&] { return LoopDeleteTree(WindowsPath(victim)); }); },
+                                   makeVictim, [&] { return gone(victim); }},
+                                  {"cmd /c rd /s /q (with its start)",
+                                   [&] {
+                                       const std::string line =
+                                           "\"" + SystemTool("cmd.exe") + "\" /c rd /s /q " + WindowsPath(victim);
+                                       return TimeIt([&] { return RunProgram(line) == 0; });
+                                   },
+                                   makeVictim, [&] { return gone(victim); }},
+                                  {"rm -rf (native)", [&] { return TimeShell("rm -rf " + victim, data.root); },
+                                   makeVictim, [&] { return gone(victim); }},
+                              },
+                              runs);
     }
     if (setup.big) {
         const std::string file = data.Unix("big.bin");
@@ -177,15 +173,17 @@ int EngineBenchmark(const BenchOptions& options)
             "Copy of one file of 1 GiB",
             {
                 {"engine: Begin on a window",
-                 [&] { return engine.Run(TOperation::Copy, data.Win("big.bin"), WindowsPath(out), nullptr); }, freshFolder,
-                 [&] { return same(file, out + "/big.bin", false); }},
+                 [&] { return engine.Run(TOperation::Copy, data.Win("big.bin"), WindowsPath(out), nullptr); },
+                 freshFolder, [&] { return same(file, out + "/big.bin", false); }},
                 {"bare read/write loop, 1 MiB",
-                 [&] { return TimeIt([&] { return LoopCopyFile(data.Win("big.bin"), WindowsPath(out) + "\\big.bin"); }); },
+                 [&] {
+                     return TimeIt([&] { return LoopCopyFile(data.Win("big.bin"), WindowsPath(out) + "\\big.bin"); });
+                 },
                  freshFolder, [&] { return same(file, out + "/big.bin", false); }},
                 {"xcopy.exe (with its start)",
                  [&] {
-                     const std::string line =
-                         "\"" + SystemTool("xcopy.exe") + "\" /Q /Y " + data.Win("big.bin") + " " + WindowsPath(out) + "\\";
+                     const std::string line = "\"" + SystemTool("xcopy.exe") + "\" /Q /Y " + data.Win("big.bin") + " " +
+                                              WindowsPath(out) + "\\";
                      return TimeIt([&] { return RunProgram(line) == 0; });
                  },
                  freshFolder, [&] { return same(file, out + "/big.bin", false); }},
@@ -199,16 +197,19 @@ int EngineBenchmark(const BenchOptions& options)
     std::printf("\ngoals (contenders: 0 engine, 1 bare loop, 2 system tool, 3 native)\n");
     if (smallCopy.size() == 4 && smallCopy[0] > 0) {
         if (smallCopy[1] > 0)
-            std::printf("  small-file Copy: %.2f times the bare loop's time (goal 1.30 or less)\n", smallCopy[0] / smallCopy[1]);
+            std::printf("  small-file Copy: %.2f times the bare loop's time (goal 1.30 or less)\n",
+                        smallCopy[0] / smallCopy[1]);
         if (smallCopy[2] > 0)
-            std::printf("  small-file Copy: %.2f times as fast as xcopy (goal 2.00 or more)\n", smallCopy[2] / smallCopy[0]);
+            std::printf("  small-file Copy: %.2f times as fast as xcopy (goal 2.00 or more)\n",
+                        smallCopy[2] / smallCopy[0]);
     }
     if (smallDelete.size() == 4 && smallDelete[0] > 0) {
         if (smallDelete[1] > 0)
             std::printf("  small-file Delete: %.2f times the bare loop's time (goal 1.30 or less)\n",
                         smallDelete[0] / smallDelete[1]);
         if (smallDelete[2] > 0)
-            std::printf("  small-file Delete: %.2f times as fast as rd /s /q (goal above 1.00)\n", smallDelete[2] / smallDelete[0]);
+            std::printf("  small-file Delete: %.2f times as fast as rd /s /q (goal above 1.00)\n",
+                        smallDelete[2] / smallDelete[0]);
     }
     if (bigCopy.size() == 4 && bigCopy[0] > 0 && bigCopy[1] > 0)
         std::printf("  1 GiB Copy: %.2f times the bare loop's time\n", bigCopy[0] / bigCopy[1]);
@@ -218,22 +219,21 @@ int EngineBenchmark(const BenchOptions& options)
 }
 
 // Microseconds per call of `work`, over `count` calls.
-double PerCall(int count, const std::function<void(int)>& work)
-{
+double PerCall(int count, const std::function<void(int)>& work) {
     const double start = Seconds();
     for (int i = 0; i < count; ++i) work(i);
     return (Seconds() - start) * 1e6 / count;
 }
 
 // What one file costs the walk apart from its copy: the pieces measured on a real window.
-int EngineCostsBenchmark(const BenchOptions& options)
-{
+int EngineCostsBenchmark(const BenchOptions& options) {
     const int count = options.GetInt("count", 2000);
     BenchData data;
     data.root = options.Get("dir", "/tmp/quorcopy-engine-costs-" + std::to_string(GetCurrentProcessId()));
     RunShell("rm -rf " + data.root + " && mkdir -p " + data.root + "/src " + data.root + "/out");
     std::vector<char> piece(kTreeFileSize, 'x');
-    for (int i = 0; i < count; ++i) WriteAll(data.Win("src") + "\\f" + std::to_string(i) + ".dat", piece, kTreeFileSize);
+    for (int i = 0; i < count; ++i)
+        WriteAll(data.Win("src") + "\\f" + std::to_string(i) + ".dat", piece, kTreeFileSize);
     EngineWindow engine;
     TQuorCopyPasteWin* w = QuorCopyPasteWin;
     w->rbCopy->SetChecked(true);
@@ -293,7 +293,8 @@ int EngineCostsBenchmark(const BenchOptions& options)
     row("GetFileAttributesA (a missing file)",
         PerCall(count, [&](int i) { GetFileAttributesA((data.Win("out") + "\\none" + std::to_string(i)).c_str()); }));
     row("bare loop copy of 4 KiB", PerCall(count, [&](int i) {
-            LoopCopyFile(data.Win("src") + "\\f" + std::to_string(i) + ".dat", data.Win("out") + "\\l" + std::to_string(i));
+            LoopCopyFile(data.Win("src") + "\\f" + std::to_string(i) + ".dat",
+                         data.Win("out") + "\\l" + std::to_string(i));
         }));
     row("ProcessOneFile copy of 4 KiB", PerCall(count, [&](int i) {
             w->ProcessOneFile(data.Win("src") + "\\f" + std::to_string(i) + ".dat",
@@ -335,17 +336,23 @@ int EngineCostsBenchmark(const BenchOptions& options)
             if (progress) w->FileProgressLabel->SetCaption("Deleting " + full);
         }
     };
-    perFile("bare delete loop over a folder, per file", [&] { LoopDeleteTree(flat); }, nullptr);
-    perFile("the same over FolderListing, per file", [&] { listingLoop(false, false); }, nullptr);
-    perFile("  with FinalPathOf, per file", [&] { listingLoop(true, false); }, nullptr);
-    perFile("  and a label text, per file", [&] { listingLoop(true, true); }, nullptr);
-    perFile("RunOperation (Delete), per file", [&] { w->RunOperation(TOperation::Delete); }, [&] {
-        w->rbDelete->SetChecked(true);
-        while (w->sourceList->ItemCount() > 0) w->sourceList->DeleteItem(0);
-        w->AddSource(flat);
-        w->SearchTimerTimer(w->SearchTimer);
-        w->FDoneFiles = 0;
-    });
+    perFile(
+        "bare delete loop over a folder, per file", [&] { LoopDeleteTree(flat); }, nullptr);
+    perFile(
+        "the same over FolderListing, per file", [&] { listingLoop(false, false); }, nullptr);
+    perFile(
+        "  with FinalPathOf, per file", [&] { listingLoop(true, false); }, nullptr);
+    perFile(
+        "  and a label text, per file", [&] { listingLoop(true, true); }, nullptr);
+    perFile(
+        "RunOperation (Delete), per file", [&] { w->RunOperation(TOperation::Delete); },
+        [&] {
+            w->rbDelete->SetChecked(true);
+            while (w->sourceList->ItemCount() > 0) w->sourceList->DeleteItem(0);
+            w->AddSource(flat);
+            w->SearchTimerTimer(w->SearchTimer);
+            w->FDoneFiles = 0;
+        });
     if (w->FDoneFiles < count) std::printf("  (only %lld files were deleted)\n", static_cast<long long>(w->FDoneFiles));
     std::fflush(stdout);
     if (!options.Has("keep")) RunShell("rm -rf " + data.root);

@@ -51,14 +51,14 @@ struct Scale {
 
 // Made on the host's side (much faster than through Wine): tree/dirT/subS/fileNNN.dat of 4 KiB of
 // random bytes, flat/fileNNNNN.dat as many, and big.bin.
-bool MakeData(const BenchData& data, const Scale& scale, bool tree, bool flat, bool big)
-{
+bool MakeData(const BenchData& data, const Scale& scale, bool tree, bool flat, bool big) {
     std::string script = "rm -rf " + data.root + " && mkdir -p " + data.root + "/out && cd " + data.root;
     const int perFolder = scale.files / scale.folders;
     if (tree) {
         script += " && for n in $(seq 0 " + std::to_string(scale.folders - 1) +
                   "); do d=tree/dir$((n / 10))/sub$((n % 10)); mkdir -p $d; head -c $((4096 * " +
-                  std::to_string(perFolder) + ")) /dev/urandom | split -b 4096 -a 3 -d --additional-suffix=.dat - $d/file;"
+                  std::to_string(perFolder) +
+                  ")) /dev/urandom | split -b 4096 -a 3 -d --additional-suffix=.dat - $d/file;"
                   " done";
     }
     if (flat) {
@@ -70,14 +70,13 @@ bool MakeData(const BenchData& data, const Scale& scale, bool tree, bool flat, b
     const auto there = [&](const std::string& name) {
         return GetFileAttributesA(data.Win(name).c_str()) != INVALID_FILE_ATTRIBUTES;
     };
-    return there("out") && (!tree || there("tree\\dir0\\sub0\\file000.dat")) && (!flat || there("flat\\file00000.dat")) &&
-           (!big || there("big.bin"));
+    return there("out") && (!tree || there("tree\\dir0\\sub0\\file000.dat")) &&
+           (!flat || there("flat\\file00000.dat")) && (!big || there("big.bin"));
 }
 
 // ---- The program, from outside ----
 
-std::string TextOf(HWND window)
-{
+std::string TextOf(HWND window) {
     const int length = static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
     std::wstring wide(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
     const int got = static_cast<int>(SendMessageW(window, WM_GETTEXT, wide.size(), reinterpret_cast<LPARAM>(&wide[0])));
@@ -91,8 +90,7 @@ std::string TextOf(HWND window)
 
 // Polls `done` every millisecond or two until it holds or the bound passes.
 template <typename Condition>
-bool WaitFor(Condition done, double seconds = kWaitSeconds)
-{
+bool WaitFor(Condition done, double seconds = kWaitSeconds) {
     const double deadline = Seconds() + seconds;
     while (!done()) {
         if (Seconds() > deadline) return false;
@@ -107,8 +105,7 @@ struct FoundWindow {
     HWND window;
 };
 
-BOOL CALLBACK MatchTopLevel(HWND window, LPARAM param)
-{
+BOOL CALLBACK MatchTopLevel(HWND window, LPARAM param) {
     auto* find = reinterpret_cast<FoundWindow*>(param);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
@@ -119,8 +116,7 @@ BOOL CALLBACK MatchTopLevel(HWND window, LPARAM param)
     return FALSE;
 }
 
-HWND VisibleWindowOf(DWORD process, const char* className)
-{
+HWND VisibleWindowOf(DWORD process, const char* className) {
     FoundWindow find{process, className, nullptr};
     EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&find));
     return find.window;
@@ -131,8 +127,7 @@ class Started {
 public:
     // Starts `line` and waits until the process has a visible window of the class and is idle;
     // `readySeconds` takes the time from the start to then. Empty on failure, said on stderr.
-    Started(const std::string& line, const char* className, double* readySeconds = nullptr)
-    {
+    Started(const std::string& line, const char* className, double* readySeconds = nullptr) {
         std::string text = line;
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
@@ -146,8 +141,7 @@ public:
         if (readySeconds) *readySeconds = Seconds() - start;
         if (!window_) std::fprintf(stderr, "no window of %s\n", line.c_str());
     }
-    ~Started()
-    {
+    ~Started() {
         if (!process_.hProcess) return;
         TerminateProcess(process_.hProcess, 0);
         WaitForSingleObject(process_.hProcess, 30000);
@@ -158,15 +152,13 @@ public:
     Started& operator=(const Started&) = delete;
 
     HWND Window() const { return window_; }
-    HWND Part(const char* name) const
-    {
+    HWND Part(const char* name) const {
         HWND part = window_ ? FindWindowByComponentName(window_, name) : nullptr;
         if (!part) std::fprintf(stderr, "the window has no part named %s\n", name);
         return part;
     }
     // The process's peak of committed private memory so far, in KiB (0 when it cannot be read).
-    long long PeakKiB() const
-    {
+    long long PeakKiB() const {
         PROCESS_MEMORY_COUNTERS counters{};
         counters.cb = sizeof counters;
         if (!GetProcessMemoryInfo(process_.hProcess, &counters, sizeof counters)) return 0;
@@ -180,8 +172,7 @@ private:
 
 // The program's search is over when its Stop button is off and its label shows the whole count;
 // `offAt` takes the time the button was last seen turning off.
-bool SearchOver(const Started& program, int64_t files, double* offAt = nullptr)
-{
+bool SearchOver(const Started& program, int64_t files, double* offAt = nullptr) {
     HWND stop = program.Part("StopSearch");
     HWND label = program.Part("ProgressLabel");
     if (!stop || !label) return false;
@@ -212,8 +203,7 @@ struct ProgramRun {
 // button clicked, the destination typed in, then "Begin" pressed; the seconds from the press until
 // the window has written its report and gone to the notification area, or < 0 on failure.
 double RunProgramOnce(const std::string& exe, const std::string& source, int64_t files, const char* operation,
-                      const std::string& destination, ProgramRun& run)
-{
+                      const std::string& destination, ProgramRun& run) {
     Started program("\"" + exe + "\" \"" + source + "\"", kMainClass);
     HWND button = program.Part(operation);
     HWND path = program.Part("cbPath");
@@ -225,14 +215,16 @@ double RunProgramOnce(const std::string& exe, const std::string& source, int64_t
         // The window fills in a destination itself once it has settled; it is typed over after that.
         std::string settled = TextOf(path);
         double steadySince = Seconds();
-        WaitFor([&] {
-            const std::string now = TextOf(path);
-            if (now != settled) {
-                settled = now;
-                steadySince = Seconds();
-            }
-            return Seconds() - steadySince >= 0.5;
-        }, 30);
+        WaitFor(
+            [&] {
+                const std::string now = TextOf(path);
+                if (now != settled) {
+                    settled = now;
+                    steadySince = Seconds();
+                }
+                return Seconds() - steadySince >= 0.5;
+            },
+            30);
         const std::wstring wide(destination.begin(), destination.end());
         SendMessageW(path, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
         SendMessageW(GetParent(path), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(path), CBN_EDITCHANGE),
@@ -261,7 +253,8 @@ double RunProgramOnce(const std::string& exe, const std::string& source, int64_t
         const size_t at = run.log.rfind("**Report**");
         std::fprintf(stderr, "the run did not report %lld files without errors:\n%s\n", static_cast<long long>(files),
                      (at == std::string::npos ? run.log.substr(run.log.size() > 600 ? run.log.size() - 600 : 0)
-                                              : run.log.substr(at)).c_str());
+                                              : run.log.substr(at))
+                         .c_str());
         return -1;
     }
     return elapsed;
@@ -269,8 +262,7 @@ double RunProgramOnce(const std::string& exe, const std::string& source, int64_t
 
 // ---- Bare loops ----
 
-void BareList(const std::string& folder, int64_t& files)
-{
+void BareList(const std::string& folder, int64_t& files) {
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return;
@@ -287,10 +279,10 @@ void BareList(const std::string& folder, int64_t& files)
 bool LoopCopyFile(const std::string& from, const std::string& to) { return LoopCopy(from, to, 1024 * 1024, true); }
 
 // The read/write copy of one small file that the thread prototype runs: one 64 KiB buffer a thread.
-bool PlainCopy(const std::string& from, const std::string& to)
-{
+bool PlainCopy(const std::string& from, const std::string& to) {
     thread_local std::unique_ptr<char[]> buffer(new char[64 * 1024]);
-    HANDLE in = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE in = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (in == INVALID_HANDLE_VALUE) return false;
     HANDLE out = CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     bool ok = out != INVALID_HANDLE_VALUE;
@@ -307,8 +299,7 @@ bool PlainCopy(const std::string& from, const std::string& to)
 
 // The prototype: the walk (this thread) lists the folders, creates the destination's folders and hands
 // each file to `workers` threads through one queue; 0 workers copies on the walk's thread.
-bool ThreadedCopy(const std::string& from, const std::string& to, int workers)
-{
+bool ThreadedCopy(const std::string& from, const std::string& to, int workers) {
     if (workers == 0) return CopyTree(from, to, PlainCopy);
     std::mutex lock;
     std::condition_variable ready;
@@ -350,8 +341,7 @@ bool ThreadedCopy(const std::string& from, const std::string& to, int workers)
 
 // Runs the contenders round by round and prints each one's median, its ratio to the first and its runs.
 std::vector<double> Compare(const std::string& title, const std::vector<Contender>& contenders, int runs,
-                            const char* ratioOf = "time / program's time")
-{
+                            const char* ratioOf = "time / program's time") {
     const ContenderTimes results = RunContenders(contenders, runs);
     std::printf("\n%s (median of %d, interleaved; ratio = %s)\n", title.c_str(), runs, ratioOf);
     const double first = Median(results.times[0]);
@@ -365,20 +355,17 @@ std::vector<double> Compare(const std::string& title, const std::vector<Contende
     return medians;
 }
 
-void Goal(const char* what, double value, const char* goal, bool met)
-{
+void Goal(const char* what, double value, const char* goal, bool met) {
     std::printf("  %-58s %6.2f   goal %-14s %s\n", what, value, goal, met ? "met" : "NOT MET");
 }
 
-bool Valid(const std::vector<double>& medians, std::initializer_list<size_t> indices)
-{
+bool Valid(const std::vector<double>& medians, std::initializer_list<size_t> indices) {
     for (size_t i : indices)
         if (i >= medians.size() || medians[i] <= 0) return false;
     return true;
 }
 
-std::string ProgramFolderExe(const BenchData& data)
-{
+std::string ProgramFolderExe(const BenchData& data) {
     // A copy of the program in a folder of its own: it writes its history files beside itself.
     char self[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
@@ -390,8 +377,7 @@ std::string ProgramFolderExe(const BenchData& data)
     return exe;
 }
 
-int ProgramBenchmark(const BenchOptions& options)
-{
+int ProgramBenchmark(const BenchOptions& options) {
     Scale scale;
     scale.files = std::max(100, options.GetInt("files", 20000)) / 100 * 100;
     scale.folders = scale.files / 100;
@@ -408,7 +394,8 @@ int ProgramBenchmark(const BenchOptions& options)
     const bool tree = part("search") || part("copy") || part("delete") || part("threads");
     const bool flat = part("flat") || part("threads");
     std::printf("data in %s: %d files of 4 KiB in %d folders%s%s\n", data.root.c_str(), scale.files, scale.folders,
-                flat ? ", as many in one folder" : "", part("big") ? (", one file of " + std::to_string(scale.bigMiB) + " MiB").c_str() : "");
+                flat ? ", as many in one folder" : "",
+                part("big") ? (", one file of " + std::to_string(scale.bigMiB) + " MiB").c_str() : "");
     std::fflush(stdout);
     const double made = Seconds();
     if (!MakeData(data, scale, tree, flat, part("big"))) {
@@ -510,12 +497,16 @@ int ProgramBenchmark(const BenchOptions& options)
                  }},
                 {"cmd /c dir /s (with its start)",
                  [&] {
-                     return TimeIt([&] { return RunProgram("\"" + SystemTool("cmd.exe") + "\" /c dir /s \"" + source + "\" > nul") == 0; });
+                     return TimeIt([&] {
+                         return RunProgram("\"" + SystemTool("cmd.exe") + "\" /c dir /s \"" + source + "\" > nul") == 0;
+                     });
                  }},
             },
             runs);
     }
-    if (part("copy")) copy = copyTree("tree", "Copy of " + filesText + " files of 4 KiB in " + std::to_string(scale.folders) + " folders");
+    if (part("copy"))
+        copy = copyTree("tree",
+                        "Copy of " + filesText + " files of 4 KiB in " + std::to_string(scale.folders) + " folders");
     if (part("flat")) flatCopy = copyTree("flat", "Copy of " + filesText + " files of 4 KiB in one folder");
     if (part("big")) {
         const std::string file = data.Unix("big.bin");
@@ -532,10 +523,14 @@ int ProgramBenchmark(const BenchOptions& options)
                  },
                  freshFolder, sameBig},
                 {"CopyFileA",
-                 [&] { return TimeIt([&] { return KernelCopy(data.Win("big.bin"), WindowsPath(out) + "\\big.bin"); }); },
+                 [&] {
+                     return TimeIt([&] { return KernelCopy(data.Win("big.bin"), WindowsPath(out) + "\\big.bin"); });
+                 },
                  freshFolder, sameBig},
                 {"read/write loop, 1 MiB",
-                 [&] { return TimeIt([&] { return LoopCopyFile(data.Win("big.bin"), WindowsPath(out) + "\\big.bin"); }); },
+                 [&] {
+                     return TimeIt([&] { return LoopCopyFile(data.Win("big.bin"), WindowsPath(out) + "\\big.bin"); });
+                 },
                  freshFolder, sameBig},
                 {"xcopy (with its start)",
                  [&] {
@@ -544,14 +539,16 @@ int ProgramBenchmark(const BenchOptions& options)
                  },
                  freshFolder, sameBig},
                 {"cp --reflink=never (native)",
-                 [&] { return TimeShell("cp --reflink=never " + file + " " + out + "/big.bin", data.root); }, freshFolder,
-                 sameBig},
+                 [&] { return TimeShell("cp --reflink=never " + file + " " + out + "/big.bin", data.root); },
+                 freshFolder, sameBig},
             },
             runs);
     }
     if (part("delete")) {
         const std::string victim = data.Unix("out/victim");
-        const auto makeVictim = [&] { RunShell("rm -rf " + victim + " && cp -r " + data.Unix("tree") + " " + victim + " && sync"); };
+        const auto makeVictim = [&] {
+            RunShell("rm -rf " + victim + " && cp -r " + data.Unix("tree") + " " + victim + " && sync");
+        };
         const auto gone = [&] { return ShellVerdict("test -e " + victim, "LEFT", "gone", data.root); };
         remove = Compare(
             "Delete of " + filesText + " files of 4 KiB in " + std::to_string(scale.folders) + " folders",
@@ -564,8 +561,8 @@ int ProgramBenchmark(const BenchOptions& options)
                      return t;
                  },
                  makeVictim, gone},
-                {"attribute-and-delete loop", [&] { return TimeIt([&] { return LoopDeleteTree(WindowsPath(victim)); }); },
-                 makeVictim, gone},
+                {"attribute-and-delete loop",
+                 [&] { return TimeIt([&] { return LoopDeleteTree(WindowsPath(victim)); }); }, makeVictim, gone},
                 {"cmd /c rd /s /q (with its start)",
                  [&] {
                      const std::string line = "\"" + SystemTool("cmd.exe") + "\" /c rd /s /q " + WindowsPath(victim);
@@ -580,17 +577,20 @@ int ProgramBenchmark(const BenchOptions& options)
         for (const char* name : {"tree", "flat"}) {
             std::vector<Contender> ways;
             for (int workers : {0, 1, 2, 4}) {
-                ways.push_back({workers == 0 ? std::string("read/write loop on the walk's thread")
-                                             : "walk + " + std::to_string(workers) + " worker thread" + (workers > 1 ? "s" : ""),
-                                [&, name, workers] {
-                                    return TimeIt([&] { return ThreadedCopy(data.Win(name), WindowsPath(out), workers); });
-                                },
-                                fresh, [&, name] { return same(data.Unix(name), out, true); }});
+                ways.push_back(
+                    {workers == 0 ? std::string("read/write loop on the walk's thread")
+                                  : "walk + " + std::to_string(workers) + " worker thread" + (workers > 1 ? "s" : ""),
+                     [&, name, workers] {
+                         return TimeIt([&] { return ThreadedCopy(data.Win(name), WindowsPath(out), workers); });
+                     },
+                     fresh, [&, name] { return same(data.Unix(name), out, true); }});
             }
-            threads.push_back(Compare(std::string("prototype: Copy of ") + filesText + " files " +
-                                          (std::string(name) == "tree" ? "in " + std::to_string(scale.folders) + " folders" : "in one folder") +
-                                          " to a new destination",
-                                      ways, runs, "time / the single thread's time"));
+            threads.push_back(
+                Compare(std::string("prototype: Copy of ") + filesText + " files " +
+                            (std::string(name) == "tree" ? "in " + std::to_string(scale.folders) + " folders"
+                                                         : "in one folder") +
+                            " to a new destination",
+                        ways, runs, "time / the single thread's time"));
         }
     }
     RunShell("rm -rf " + out);
@@ -601,20 +601,30 @@ int ProgramBenchmark(const BenchOptions& options)
     }
     std::printf("\ngoals\n");
     if (Valid(start, {0})) Goal("start to a ready window, seconds", start[0], "<= 0.50", start[0] <= 0.5);
-    if (Valid(search, {0, 1})) Goal("search: times the FindFirstFileA loop", search[0] / search[1], "<= 1.50", search[0] / search[1] <= 1.5);
-    if (Valid(search, {0, 2})) Goal("search: times as fast as dir /s", search[2] / search[0], ">= 10.00", search[2] / search[0] >= 10);
-    if (Valid(copy, {0, 3})) Goal("small-file Copy: times as fast as xcopy", copy[3] / copy[0], ">= 2.00", copy[3] / copy[0] >= 2);
-    if (Valid(copy, {0, 1})) Goal("small-file Copy: times the CopyFileA loop", copy[0] / copy[1], "<= 0.80", copy[0] / copy[1] <= 0.8);
-    if (Valid(big, {0, 4})) Goal("large-file Copy: speed as a share of cp's", big[4] / big[0], ">= 0.90", big[4] / big[0] >= 0.9);
+    if (Valid(search, {0, 1}))
+        Goal("search: times the FindFirstFileA loop", search[0] / search[1], "<= 1.50", search[0] / search[1] <= 1.5);
+    if (Valid(search, {0, 2}))
+        Goal("search: times as fast as dir /s", search[2] / search[0], ">= 10.00", search[2] / search[0] >= 10);
+    if (Valid(copy, {0, 3}))
+        Goal("small-file Copy: times as fast as xcopy", copy[3] / copy[0], ">= 2.00", copy[3] / copy[0] >= 2);
+    if (Valid(copy, {0, 1}))
+        Goal("small-file Copy: times the CopyFileA loop", copy[0] / copy[1], "<= 0.80", copy[0] / copy[1] <= 0.8);
+    if (Valid(big, {0, 4}))
+        Goal("large-file Copy: speed as a share of cp's", big[4] / big[0], ">= 0.90", big[4] / big[0] >= 0.9);
     if (Valid(flatCopy, {0}) && Valid(copy, {0}))
-        Goal("one-folder Copy: times the 200-folder Copy", flatCopy[0] / copy[0], "<= 1.30", flatCopy[0] / copy[0] <= 1.3);
-    if (Valid(remove, {0, 1})) Goal("Delete: times the attribute-and-delete loop", remove[0] / remove[1], "<= 1.15", remove[0] / remove[1] <= 1.15);
-    if (Valid(remove, {0, 2})) Goal("Delete: times as fast as rd /s /q", remove[2] / remove[0], ">= 4.00", remove[2] / remove[0] >= 4);
+        Goal("one-folder Copy: times the 200-folder Copy", flatCopy[0] / copy[0], "<= 1.30",
+             flatCopy[0] / copy[0] <= 1.3);
+    if (Valid(remove, {0, 1}))
+        Goal("Delete: times the attribute-and-delete loop", remove[0] / remove[1], "<= 1.15",
+             remove[0] / remove[1] <= 1.15);
+    if (Valid(remove, {0, 2}))
+        Goal("Delete: times as fast as rd /s /q", remove[2] / remove[0], ">= 4.00", remove[2] / remove[0] >= 4);
     for (size_t i = 0; i < threads.size(); ++i) {
         const std::vector<double>& t = threads[i];
         if (!Valid(t, {0, 1, 2, 3})) continue;
         const double best = std::min({t[1], t[2], t[3]});
-        Goal(i == 0 ? "prototype, folders: single thread / best of 1-4 workers" : "prototype, one folder: single thread / best of 1-4 workers",
+        Goal(i == 0 ? "prototype, folders: single thread / best of 1-4 workers"
+                    : "prototype, one folder: single thread / best of 1-4 workers",
              t[0] / best, ">= 1.50", t[0] / best >= 1.5);
     }
     std::fflush(stdout);
@@ -623,7 +633,8 @@ int ProgramBenchmark(const BenchOptions& options)
 }
 
 const bool registered = RegisterBenchmark(
-    "program", "the built quorcopy.exe driven from outside (start, search, Copy, Delete) beside the system's tools and bare loops",
+    "program",
+    "the built quorcopy.exe driven from outside (start, search, Copy, Delete) beside the system's tools and bare loops",
     ProgramBenchmark);
 
 }  // namespace

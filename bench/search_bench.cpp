@@ -22,8 +22,7 @@ namespace {
 // The tree in `root`, made on the host's side (much faster than through Wine): each folder of files
 // holds half .dat and half .txt files of 4 KiB (sparse). The files keep the times at which they were
 // made, a few seconds apart, as a tree just copied has them.
-bool MakeTree(const std::string& root)
-{
+bool MakeTree(const std::string& root) {
     const std::string script =
         "rm -rf " + root + " && mkdir -p " + root + " && cd " + root + " && for t in $(seq 0 " +
         std::to_string(kTreeTopFolders - 1) + "); do for s in $(seq 0 " + std::to_string(kTreeSubFolders - 1) +
@@ -36,8 +35,7 @@ bool MakeTree(const std::string& root)
 }
 
 // Gives the files of each folder a time of their own, minutes apart: a tree gathered over time.
-void SpreadTimes(const std::string& root)
-{
+void SpreadTimes(const std::string& root) {
     RunShell("cd " + root +
              " && n=0; for d in dir*/sub*; do n=$((n+1)); touch -d @$((1500000000 + n * 600)) $d/*; done");
 }
@@ -48,8 +46,7 @@ struct Totals {
 };
 
 // The least a search can do: list every folder with FindFirstFileA and add up the sizes.
-void BareLoop(const std::string& folder, Totals& totals)
-{
+void BareLoop(const std::string& folder, Totals& totals) {
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return;
@@ -66,16 +63,14 @@ void BareLoop(const std::string& folder, Totals& totals)
     FindClose(search);
 }
 
-SIZE_T PrivateBytes()
-{
+SIZE_T PrivateBytes() {
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
     return counters.PrivateUsage;
 }
 
-SIZE_T PeakPrivateBytes()
-{
+SIZE_T PeakPrivateBytes() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
@@ -83,8 +78,7 @@ SIZE_T PeakPrivateBytes()
 }
 
 // The main window as the program builds it, with the folder trees and the clipboard left out.
-TQuorCopyPasteWin* MakeWindow()
-{
+TQuorCopyPasteWin* MakeWindow() {
     if (!Application) {
         new TApplication();
         Application->Initialize();
@@ -101,8 +95,7 @@ TQuorCopyPasteWin* MakeWindow()
 }
 
 // Seconds of one search of the window over its source list, or < 0 when it did not complete.
-double TimeSearch(TQuorCopyPasteWin* window, int64_t expectedFiles)
-{
+double TimeSearch(TQuorCopyPasteWin* window, int64_t expectedFiles) {
     const double start = Seconds();
     window->SearchTimerTimer(window->SearchTimer);
     const double elapsed = Seconds() - start;
@@ -116,8 +109,7 @@ double TimeSearch(TQuorCopyPasteWin* window, int64_t expectedFiles)
 
 // Runs every contender `runs` times, round by round, prints medians and ratios to the first, and
 // checks the goals (contenders: 0 ours, 1 its walk alone, 2 the bare loop, 3 dir /s, 4 find).
-void Compare(const std::string& title, const std::vector<Contender>& contenders, int runs)
-{
+void Compare(const std::string& title, const std::vector<Contender>& contenders, int runs) {
     const ContenderTimes results = RunContenders(contenders, runs);
     std::printf("\n%s (median of %d runs; ratio = time / our time)\n", title.c_str(), runs);
     const double ours = Median(results.times[0]);
@@ -133,8 +125,7 @@ void Compare(const std::string& title, const std::vector<Contender>& contenders,
     std::fflush(stdout);
 }
 
-int SearchBenchmark(const BenchOptions& options)
-{
+int SearchBenchmark(const BenchOptions& options) {
     const std::string root = options.Get("dir", "/tmp/quorcopy-search-bench-" + std::to_string(GetCurrentProcessId()));
     const int runs = options.GetInt("runs", 5);
     if (runs < 1) {

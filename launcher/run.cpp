@@ -25,8 +25,7 @@ public:
         exeName_.assign(buffer.data(), length < buffer.size() ? length : 0);
         title_ = ExtractFileName(exeName_);
         const std::string::size_type dot = title_.rfind('.');
-        if (dot != std::string::npos)
-            title_.erase(dot);
+        if (dot != std::string::npos) title_.erase(dot);
     }
 
     const std::string& ExeName() const { return exeName_; }
@@ -45,9 +44,7 @@ public:
         return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
     }
 
-    static std::string ExtractFileName(const std::string& path) {
-        return path.substr(ExtractFilePath(path).size());
-    }
+    static std::string ExtractFileName(const std::string& path) { return path.substr(ExtractFilePath(path).size()); }
 
 private:
     std::string exeName_;

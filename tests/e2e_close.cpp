@@ -24,9 +24,12 @@ enum class CloseWay { CloseButton, CloseWhilePaused, EndOfSession };
 
 const char* NameOf(CloseWay way) {
     switch (way) {
-        case CloseWay::CloseButton: return "CloseButton";
-        case CloseWay::CloseWhilePaused: return "CloseWhilePaused";
-        default: return "EndOfSession";
+        case CloseWay::CloseButton:
+            return "CloseButton";
+        case CloseWay::CloseWhilePaused:
+            return "CloseWhilePaused";
+        default:
+            return "EndOfSession";
     }
 }
 
@@ -109,7 +112,6 @@ protected:
 
 class CloseDuringRun : public DrivenRun, public ::testing::WithParamInterface<CloseWay> {
 protected:
-
     // Pauses the run first when the case asks for it, then closes the window the case's way.
     void Close(CloseWay way) {
         if (way == CloseWay::CloseWhilePaused) {
@@ -190,7 +192,9 @@ TEST_P(CloseDuringRun, CancelsTheCopyInFlightAndLeavesNoPartialFile) {
 
 INSTANTIATE_TEST_SUITE_P(EachWay, CloseDuringRun,
                          ::testing::Values(CloseWay::CloseButton, CloseWay::CloseWhilePaused, CloseWay::EndOfSession),
-                         [](const ::testing::TestParamInfo<CloseWay>& info) { return std::string(NameOf(info.param)); });
+                         [](const ::testing::TestParamInfo<CloseWay>& info) {
+                             return std::string(NameOf(info.param));
+                         });
 
 // The parameter: a file of the source's name lies at the destination already (Overwrite is answered).
 class KillDuringCopy : public DrivenRun, public ::testing::WithParamInterface<bool> {};
@@ -229,12 +233,15 @@ TEST_P(KillDuringCopy, LeavesTheOldFileWholeAndNothingPartialUnderAFinalName) {
     ASSERT_NO_FATAL_FAILURE(Start(src, "rbCopy", out));
     if (existing) {
         HWND question = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
-            for (HWND w : TopLevelWindows("TFileExistsForm", program.Id())) {
-                if (IsWindowVisible(w)) question = w;
-            }
-            return question != nullptr;
-        }, kRunStartMs)) << "no file-exists question";
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (HWND w : TopLevelWindows("TFileExistsForm", program.Id())) {
+                    if (IsWindowVisible(w)) question = w;
+                }
+                return question != nullptr;
+            },
+            kRunStartMs))
+            << "no file-exists question";
         HWND overwrite = FindWindowByComponentName(question, "BitBtn1");
         ASSERT_NE(nullptr, overwrite);
         PostMessageA(overwrite, BM_CLICK, 0, 0);

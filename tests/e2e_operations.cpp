@@ -89,14 +89,20 @@ TEST_P(OperationRun, TakesTheSourceTreeFromStartToReport) {
     SendMessageA(begin, BM_CLICK, 0, 0);
 
     std::string text;
-    EXPECT_TRUE(WaitUntil([&] {
-        text = WindowText(log);
-        return text.find("\r\nEverage") != std::string::npos;
-    }, kRunTimeoutMs, 100)) << "no report within " << kRunTimeoutMs << " ms; the log reads:\n" << text;
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }, kExitTimeoutMs)) << "the window stays after the run";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            text = WindowText(log);
+            return text.find("\r\nEverage") != std::string::npos;
+        },
+        kRunTimeoutMs, 100))
+        << "no report within " << kRunTimeoutMs << " ms; the log reads:\n"
+        << text;
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window); }, kExitTimeoutMs))
+        << "the window stays after the run";
     EXPECT_TRUE(program.Running());
 
-    EXPECT_NE(std::string::npos, text.find("\r\n**Report**\r\nAll Files: 2\r\nCopied Files: 2\r\nErrors: 0\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\r\n**Report**\r\nAll Files: 2\r\nCopied Files: 2\r\nErrors: 0\r\n"))
+        << text;
     EXPECT_NE(std::string::npos, text.find("Copied Size: " + std::string(op.copies ? "100005" : "0") + "B")) << text;
     if (op.copies) {
         EXPECT_EQ("alpha", ReadBytes(out + "\\tree\\" + unique));
@@ -124,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(EachOperation, OperationRun,
                                            OperationCase{"Trash", "rbTrash", false, false},
                                            OperationCase{"Delete", "rbDelete", false, false},
                                            OperationCase{"Crush", "rbCrush", false, false}),
-                         [](const ::testing::TestParamInfo<OperationCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OperationCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST_F(ProgramStart, ShowsTheMainWindowAndEndsWhenItIsClosed) {
     ASSERT_TRUE(program) << error;
 
     HWND window = WaitForTopLevelWindow(kMainWindowClass, program.Id(), kStartTimeoutMs);
-    ASSERT_NE(nullptr, window) << "no top-level window of class " << kMainWindowClass << " within "
-                               << kStartTimeoutMs << " ms";
+    ASSERT_NE(nullptr, window) << "no top-level window of class " << kMainWindowClass << " within " << kStartTimeoutMs
+                               << " ms";
     EXPECT_TRUE(program.Running());
 
     CloseAndExpectCleanEnd(window, program);
@@ -105,13 +105,14 @@ TEST_P(LauncherStart, EndsAtOnceAndStartsTheMainProgramBesideItWithStartup) {
     CloseAndExpectCleanEnd(window, instance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, LauncherStart,
-    ::testing::Values(LauncherCase{"BuildFolderWithAutorun", nullptr, true, "autorun"},
-                      LauncherCase{"FolderWithBlanksAndMoreArguments", "launcher with blanks", true,
-                                   "autorun \"two words\" -x new_window"},
-                      LauncherCase{"MainProgramMissing", "launcher alone", false, "autorun"}),
-    [](const ::testing::TestParamInfo<LauncherCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, LauncherStart,
+                         ::testing::Values(LauncherCase{"BuildFolderWithAutorun", nullptr, true, "autorun"},
+                                           LauncherCase{"FolderWithBlanksAndMoreArguments", "launcher with blanks",
+                                                        true, "autorun \"two words\" -x new_window"},
+                                           LauncherCase{"MainProgramMissing", "launcher alone", false, "autorun"}),
+                         [](const ::testing::TestParamInfo<LauncherCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The processes whose executable is named `name` (letter case ignored).
 int ProcessesNamed(const std::string& name) {

@@ -23,8 +23,7 @@ const int64_t kChunk = kCopyChunkSize;
 const int64_t kTestSize = 3 * kChunk + 12345;  // three whole chunks and a short one
 
 // Bytes that differ from offset to offset, seeded so that two files can differ everywhere.
-std::string Pattern(int64_t size, uint32_t seed = 1)
-{
+std::string Pattern(int64_t size, uint32_t seed = 1) {
     std::string bytes(static_cast<size_t>(size), '\0');
     uint32_t x = seed * 2654435761u + 12345;
     for (char& c : bytes) {
@@ -34,16 +33,14 @@ std::string Pattern(int64_t size, uint32_t seed = 1)
     return bytes;
 }
 
-int64_t GetFileSize64Of(const std::string& path)
-{
+int64_t GetFileSize64Of(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
     return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 // Compares without printing megabytes on failure.
-::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
-{
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
     if (actual == expected) return ::testing::AssertionSuccess();
     size_t at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
@@ -71,8 +68,7 @@ struct Recorder {
 
     static DWORD CALLBACK Routine(LARGE_INTEGER total, LARGE_INTEGER done, LARGE_INTEGER streamSize,
                                   LARGE_INTEGER streamDone, DWORD stream, DWORD reason, HANDLE source,
-                                  HANDLE destination, LPVOID data)
-    {
+                                  HANDLE destination, LPVOID data) {
         Recorder& self = *static_cast<Recorder*>(data);
         const ProgressCall call{total.QuadPart,
                                 done.QuadPart,
@@ -94,8 +90,7 @@ protected:
 
     // Copies src to dst with the recorder; the result and the last error right after it.
     BOOL Copy(const std::string& from, const std::string& to, Recorder& recorder, DWORD flags = COPY_FILE_RESTARTABLE,
-              BOOL* cancel = nullptr)
-    {
+              BOOL* cancel = nullptr) {
         SetLastError(0xDEAD);
         const BOOL ok = CopyFileWithProgress(from.c_str(), to.c_str(), Recorder::Routine, &recorder, cancel, flags);
         error = GetLastError();
@@ -111,8 +106,7 @@ protected:
 // ---------------------------------------------------------------------------------------------------
 // Progress
 
-TEST_F(CopyRoutine, ReportsBeforeTheFirstByteAndAfterEveryChunk)
-{
+TEST_F(CopyRoutine, ReportsBeforeTheFirstByteAndAfterEveryChunk) {
     const std::string bytes = Pattern(kTestSize);
     WriteBytes(src, bytes);
     Recorder recorder;
@@ -133,8 +127,7 @@ TEST_F(CopyRoutine, ReportsBeforeTheFirstByteAndAfterEveryChunk)
     }
 }
 
-TEST_F(CopyRoutine, EmptyFileIsReportedOnceAndCopied)
-{
+TEST_F(CopyRoutine, EmptyFileIsReportedOnceAndCopied) {
     WriteBytes(src, "");
     Recorder recorder;
     ASSERT_TRUE(Copy(src, dst, recorder));
@@ -144,19 +137,19 @@ TEST_F(CopyRoutine, EmptyFileIsReportedOnceAndCopied)
     EXPECT_EQ(ReadBytes(dst), "");
 }
 
-TEST_F(CopyRoutine, QuietAnswerEndsTheCallsButNotTheCopy)
-{
+TEST_F(CopyRoutine, QuietAnswerEndsTheCallsButNotTheCopy) {
     const std::string bytes = Pattern(kTestSize);
     WriteBytes(src, bytes);
     Recorder recorder;
-    recorder.answer = [](const ProgressCall& call) { return call.done > 0 ? DWORD(PROGRESS_QUIET) : DWORD(PROGRESS_CONTINUE); };
+    recorder.answer = [](const ProgressCall& call) {
+        return call.done > 0 ? DWORD(PROGRESS_QUIET) : DWORD(PROGRESS_CONTINUE);
+    };
     ASSERT_TRUE(Copy(src, dst, recorder));
     EXPECT_EQ(recorder.calls.size(), 2u);
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
 }
 
-TEST_F(CopyRoutine, WorksWithoutARoutine)
-{
+TEST_F(CopyRoutine, WorksWithoutARoutine) {
     const std::string bytes = Pattern(kTestSize);
     WriteBytes(src, bytes);
     ASSERT_TRUE(CopyFileWithProgress(src.c_str(), dst.c_str(), nullptr, nullptr, nullptr, 0));
@@ -168,8 +161,8 @@ TEST_F(CopyRoutine, WorksWithoutARoutine)
 
 struct CancelCase {
     const char* name;
-    size_t atCall;   // index of the routine call that cancels
-    bool byFlag;     // the cancel flag is set in that call (the routine answers continue)
+    size_t atCall;  // index of the routine call that cancels
+    bool byFlag;    // the cancel flag is set in that call (the routine answers continue)
     bool existingDestination;
 };
 
@@ -177,8 +170,7 @@ void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
 class CopyCancel : public CopyRoutine, public testing::WithParamInterface<CancelCase> {};
 
-TEST_P(CopyCancel, FailsAbortedAndLeavesNoPartialFile)
-{
+TEST_P(CopyCancel, FailsAbortedAndLeavesNoPartialFile) {
     const CancelCase& c = GetParam();
     const std::string bytes = Pattern(kTestSize);
     WriteBytes(src, bytes);
@@ -203,16 +195,15 @@ TEST_P(CopyCancel, FailsAbortedAndLeavesNoPartialFile)
     EXPECT_TRUE(SameBytes(ReadBytes(src), bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, CopyCancel,
-    testing::Values(CancelCase{"before_first_byte", 0, false, false}, CancelCase{"after_a_chunk", 2, false, false},
-                    CancelCase{"after_the_last_chunk", 4, false, false},
-                    CancelCase{"flag_after_a_chunk", 1, true, false},
-                    CancelCase{"replacing_a_file", 2, false, true}),
-    [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, CopyCancel,
+                         testing::Values(CancelCase{"before_first_byte", 0, false, false},
+                                         CancelCase{"after_a_chunk", 2, false, false},
+                                         CancelCase{"after_the_last_chunk", 4, false, false},
+                                         CancelCase{"flag_after_a_chunk", 1, true, false},
+                                         CancelCase{"replacing_a_file", 2, false, true}),
+                         [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
-TEST_F(CopyRoutine, CancelFlagActsWithoutARoutine)
-{
+TEST_F(CopyRoutine, CancelFlagActsWithoutARoutine) {
     WriteBytes(src, Pattern(kTestSize));
     BOOL cancel = TRUE;
     EXPECT_FALSE(CopyFileWithProgress(src.c_str(), dst.c_str(), nullptr, nullptr, &cancel, 0));
@@ -224,10 +215,11 @@ TEST_F(CopyRoutine, CancelFlagActsWithoutARoutine)
 // Stop and resume
 
 // Stops the copy in the routine call where `done` first reaches `at`.
-DWORD StopAt(const ProgressCall& call, int64_t at) { return call.done >= at ? DWORD(PROGRESS_STOP) : DWORD(PROGRESS_CONTINUE); }
+DWORD StopAt(const ProgressCall& call, int64_t at) {
+    return call.done >= at ? DWORD(PROGRESS_STOP) : DWORD(PROGRESS_CONTINUE);
+}
 
-TEST_F(CopyRoutine, StopKeepsWhatWasWrittenAndALaterCallResumesThere)
-{
+TEST_F(CopyRoutine, StopKeepsWhatWasWrittenAndALaterCallResumesThere) {
     const std::string bytes = Pattern(kTestSize);
     WriteBytes(src, bytes);
     Recorder first;
@@ -242,12 +234,11 @@ TEST_F(CopyRoutine, StopKeepsWhatWasWrittenAndALaterCallResumesThere)
     ASSERT_FALSE(second.calls.empty());
     EXPECT_EQ(second.calls.front().reason, DWORD(CALLBACK_STREAM_SWITCH));
     EXPECT_EQ(second.calls.front().done, 2 * kChunk);  // resumed, not started again
-    EXPECT_EQ(second.calls.size(), 3u);             // the third chunk and the end
+    EXPECT_EQ(second.calls.size(), 3u);                // the third chunk and the end
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
 }
 
-TEST_F(CopyRoutine, StopBeforeTheFirstByteResumesFromTheStart)
-{
+TEST_F(CopyRoutine, StopBeforeTheFirstByteResumesFromTheStart) {
     const std::string bytes = Pattern(kTestSize);
     WriteBytes(src, bytes);
     Recorder first;
@@ -259,8 +250,7 @@ TEST_F(CopyRoutine, StopBeforeTheFirstByteResumesFromTheStart)
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
 }
 
-TEST_F(CopyRoutine, StopAndResumeTwiceGivesTheWholeFile)
-{
+TEST_F(CopyRoutine, StopAndResumeTwiceGivesTheWholeFile) {
     const std::string bytes = Pattern(kTestSize);
     WriteBytes(src, bytes);
     Recorder first, second, third;
@@ -285,8 +275,7 @@ void PrintTo(const AfreshCase& c, std::ostream* os) { *os << c.name; }
 
 class CopyAfresh : public CopyRoutine, public testing::WithParamInterface<AfreshCase> {};
 
-TEST_P(CopyAfresh, UnprovenRestartCopiesFromTheStart)
-{
+TEST_P(CopyAfresh, UnprovenRestartCopiesFromTheStart) {
     WriteBytes(src, Pattern(kTestSize));
     Recorder first;
     first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * kChunk); };
@@ -301,8 +290,7 @@ TEST_P(CopyAfresh, UnprovenRestartCopiesFromTheStart)
     EXPECT_TRUE(SameBytes(ReadBytes(dst), expected));
 }
 
-void SetWriteTime(const std::string& path, DWORD lowBump)
-{
+void SetWriteTime(const std::string& path, DWORD lowBump) {
     HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -315,29 +303,28 @@ void SetWriteTime(const std::string& path, DWORD lowBump)
 
 INSTANTIATE_TEST_SUITE_P(
     Meddling, CopyAfresh,
-    testing::Values(
-        AfreshCase{"not_restartable", [](const std::string&, const std::string&) {}, 0},
-        AfreshCase{"source_rewritten_same_size",
-                   [](const std::string& s, const std::string&) {
-                       WriteBytes(s, Pattern(kTestSize, 7));
-                       SetWriteTime(s, 20000000);
-                   },
-                   COPY_FILE_RESTARTABLE},
-        AfreshCase{"source_touched", [](const std::string& s, const std::string&) { SetWriteTime(s, 10000000); },
-                   COPY_FILE_RESTARTABLE},
-        AfreshCase{"source_grown", [](const std::string& s, const std::string&) { AppendBytes(s, "more"); },
-                   COPY_FILE_RESTARTABLE},
-        AfreshCase{"source_replaced",
-                   [](const std::string& s, const std::string&) {
-                       const std::string other = s + ".other";
-                       WriteBytes(other, Pattern(kTestSize, 3));
-                       EXPECT_TRUE(MoveFileExA(other.c_str(), s.c_str(), MOVEFILE_REPLACE_EXISTING));
-                   },
-                   COPY_FILE_RESTARTABLE}),
+    testing::Values(AfreshCase{"not_restartable", [](const std::string&, const std::string&) {}, 0},
+                    AfreshCase{"source_rewritten_same_size",
+                               [](const std::string& s, const std::string&) {
+                                   WriteBytes(s, Pattern(kTestSize, 7));
+                                   SetWriteTime(s, 20000000);
+                               },
+                               COPY_FILE_RESTARTABLE},
+                    AfreshCase{"source_touched",
+                               [](const std::string& s, const std::string&) { SetWriteTime(s, 10000000); },
+                               COPY_FILE_RESTARTABLE},
+                    AfreshCase{"source_grown", [](const std::string& s, const std::string&) { AppendBytes(s, "more"); },
+                               COPY_FILE_RESTARTABLE},
+                    AfreshCase{"source_replaced",
+                               [](const std::string& s, const std::string&) {
+                                   const std::string other = s + ".other";
+                                   WriteBytes(other, Pattern(kTestSize, 3));
+                                   EXPECT_TRUE(MoveFileExA(other.c_str(), s.c_str(), MOVEFILE_REPLACE_EXISTING));
+                               },
+                               COPY_FILE_RESTARTABLE}),
     [](const testing::TestParamInfo<AfreshCase>& info) { return std::string(info.param.name); });
 
-TEST_F(CopyRoutine, AStoppedCopysPartialFileCannotBeMeddledWith)
-{
+TEST_F(CopyRoutine, AStoppedCopysPartialFileCannotBeMeddledWith) {
     const std::string bytes = Pattern(kTestSize);
     WriteBytes(src, bytes);
     Recorder first;
@@ -355,8 +342,7 @@ TEST_F(CopyRoutine, AStoppedCopysPartialFileCannotBeMeddledWith)
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
 }
 
-TEST_F(CopyRoutine, RestartBelongsToItsOwnPairOfPaths)
-{
+TEST_F(CopyRoutine, RestartBelongsToItsOwnPairOfPaths) {
     WriteBytes(src, Pattern(kTestSize));
     Recorder first, other;
     first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * kChunk); };
@@ -375,8 +361,7 @@ TEST_F(CopyRoutine, RestartBelongsToItsOwnPairOfPaths)
 // ---------------------------------------------------------------------------------------------------
 // What is carried over and replaced
 
-TEST_F(CopyRoutine, DestinationGetsTheSourcesWriteTimeAndAttributes)
-{
+TEST_F(CopyRoutine, DestinationGetsTheSourcesWriteTimeAndAttributes) {
     WriteBytes(src, Pattern(5000));
     HANDLE file = CreateFileA(src.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -396,8 +381,7 @@ TEST_F(CopyRoutine, DestinationGetsTheSourcesWriteTimeAndAttributes)
     EXPECT_NE(copied.dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
-TEST_F(CopyRoutine, ExistingDestinationIsReplacedWhole)
-{
+TEST_F(CopyRoutine, ExistingDestinationIsReplacedWhole) {
     const std::string bytes = Pattern(MiB + 3);
     WriteBytes(src, bytes);
     WriteBytes(dst, Pattern(3 * MiB, 5));  // longer than the source
@@ -407,8 +391,7 @@ TEST_F(CopyRoutine, ExistingDestinationIsReplacedWhole)
     EXPECT_EQ(GetFileAttributesA(dst.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
-TEST_F(CopyRoutine, AnExistingDestinationStaysWholeUntilItsReplacementIsComplete)
-{
+TEST_F(CopyRoutine, AnExistingDestinationStaysWholeUntilItsReplacementIsComplete) {
     const std::string bytes = Pattern(kTestSize);
     WriteBytes(src, bytes);
     WriteBytes(dst, "old");
@@ -422,8 +405,7 @@ TEST_F(CopyRoutine, AnExistingDestinationStaysWholeUntilItsReplacementIsComplete
     EXPECT_EQ(test_support::NamesIn(dir.Path()), (std::vector<std::string>{"copy.bin", "source.bin"}));
 }
 
-TEST_F(CopyRoutine, AFailedOrCancelledReplacementLeavesTheOldFileAndNoTemporary)
-{
+TEST_F(CopyRoutine, AFailedOrCancelledReplacementLeavesTheOldFileAndNoTemporary) {
     WriteBytes(src, Pattern(kTestSize));
     WriteBytes(dst, "old");
     ASSERT_TRUE(SetFileAttributesA(dst.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
@@ -432,7 +414,9 @@ TEST_F(CopyRoutine, AFailedOrCancelledReplacementLeavesTheOldFileAndNoTemporary)
     EXPECT_FALSE(Copy(src, dst, failing));
     EXPECT_EQ(error, DWORD(ERROR_DISK_FULL));
     Recorder cancelled;
-    cancelled.answer = [](const ProgressCall& call) { return call.done > 0 ? DWORD(PROGRESS_CANCEL) : DWORD(PROGRESS_CONTINUE); };
+    cancelled.answer = [](const ProgressCall& call) {
+        return call.done > 0 ? DWORD(PROGRESS_CANCEL) : DWORD(PROGRESS_CONTINUE);
+    };
     EXPECT_FALSE(Copy(src, dst, cancelled));
     EXPECT_EQ(error, DWORD(ERROR_REQUEST_ABORTED));
     Recorder stoppedThenCancelled;
@@ -445,8 +429,7 @@ TEST_F(CopyRoutine, AFailedOrCancelledReplacementLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(test_support::NamesIn(dir.Path()), (std::vector<std::string>{"copy.bin", "source.bin"}));
 }
 
-TEST_F(CopyRoutine, FailIfExistsLeavesTheDestinationAlone)
-{
+TEST_F(CopyRoutine, FailIfExistsLeavesTheDestinationAlone) {
     WriteBytes(src, "new");
     WriteBytes(dst, "old");
     Recorder recorder;
@@ -457,8 +440,7 @@ TEST_F(CopyRoutine, FailIfExistsLeavesTheDestinationAlone)
     EXPECT_EQ(ReadBytes(dir / "fresh.bin"), "new");
 }
 
-TEST_F(CopyRoutine, FileOverFourGiB)
-{
+TEST_F(CopyRoutine, FileOverFourGiB) {
     // A sparse source: a hole with marks at the start, around 4 GiB and at the end.
     const int64_t size = 4 * 1024 * MiB + MiB / 2 + 3;
     const int64_t marks[] = {0, 4 * 1024 * MiB - 2, size - 5};
@@ -504,8 +486,7 @@ TEST_F(CopyRoutine, FileOverFourGiB)
     EXPECT_EQ(recorder.calls.back().total, size);
 }
 
-int64_t AllocatedBytes(const std::string& path)
-{
+int64_t AllocatedBytes(const std::string& path) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     FILE_STANDARD_INFO standard{};
     if (file != INVALID_HANDLE_VALUE) {
@@ -515,8 +496,7 @@ int64_t AllocatedBytes(const std::string& path)
     return standard.AllocationSize.QuadPart;
 }
 
-TEST_F(CopyRoutine, SparseSourceGivesASparseCopyThroughAStopInAHole)
-{
+TEST_F(CopyRoutine, SparseSourceGivesASparseCopyThroughAStopInAHole) {
     // Data in the second chunk only; the rest, the end included, is a hole.
     const int64_t size = 4 * MiB + 77;
     HANDLE file = CreateFileA(src.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -547,8 +527,7 @@ TEST_F(CopyRoutine, SparseSourceGivesASparseCopyThroughAStopInAHole)
 // ---------------------------------------------------------------------------------------------------
 // Failures
 
-TEST_F(CopyRoutine, ReadOnlyDestinationIsRefusedLikeTheKernelDoes)
-{
+TEST_F(CopyRoutine, ReadOnlyDestinationIsRefusedLikeTheKernelDoes) {
     WriteBytes(src, "new");
     WriteBytes(dst, "old");
     ASSERT_TRUE(SetFileAttributesA(dst.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -560,8 +539,7 @@ TEST_F(CopyRoutine, ReadOnlyDestinationIsRefusedLikeTheKernelDoes)
     EXPECT_TRUE(recorder.calls.empty());
 }
 
-TEST_F(CopyRoutine, LockedSourceFailsWithoutTouchingTheDestination)
-{
+TEST_F(CopyRoutine, LockedSourceFailsWithoutTouchingTheDestination) {
     WriteBytes(src, "locked");
     WriteBytes(dst, "old");
     HANDLE lock = CreateFileA(src.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -575,8 +553,7 @@ TEST_F(CopyRoutine, LockedSourceFailsWithoutTouchingTheDestination)
     EXPECT_TRUE(recorder.calls.empty());
 }
 
-TEST_F(CopyRoutine, CopyOntoItselfFailsUnderEverySpelling)
-{
+TEST_F(CopyRoutine, CopyOntoItselfFailsUnderEverySpelling) {
     const std::string bytes = Pattern(kTestSize);
     WriteBytes(src, bytes);
     ASSERT_TRUE(CreateDirectoryA((dir / "sub").c_str(), nullptr));
@@ -587,8 +564,8 @@ TEST_F(CopyRoutine, CopyOntoItselfFailsUnderEverySpelling)
     for (char& c : slashes) {
         if (c == '\\') c = '/';
     }
-    const std::string spellings[] = {src, upper, dir / "sub\\..\\source.bin", dir / ".\\source.bin", slashes,
-                                     dir / "link.bin"};
+    const std::string spellings[] = {src,     upper,           dir / "sub\\..\\source.bin", dir / ".\\source.bin",
+                                     slashes, dir / "link.bin"};
     for (const std::string& other : spellings) {
         for (DWORD flags : {DWORD(0), DWORD(COPY_FILE_RESTARTABLE)}) {
             Recorder recorder;
@@ -599,8 +576,7 @@ TEST_F(CopyRoutine, CopyOntoItselfFailsUnderEverySpelling)
     }
 }
 
-TEST_F(CopyRoutine, FolderInTheDestinationsPlaceIsRefused)
-{
+TEST_F(CopyRoutine, FolderInTheDestinationsPlaceIsRefused) {
     WriteBytes(src, "x");
     ASSERT_TRUE(CreateDirectoryA(dst.c_str(), nullptr));
     WriteBytes(dst + "\\inside.txt", "kept");
@@ -610,8 +586,7 @@ TEST_F(CopyRoutine, FolderInTheDestinationsPlaceIsRefused)
     EXPECT_EQ(ReadBytes(dst + "\\inside.txt"), "kept");
 }
 
-TEST_F(CopyRoutine, MissingSourceOrFolderFailsWithTheSystemsError)
-{
+TEST_F(CopyRoutine, MissingSourceOrFolderFailsWithTheSystemsError) {
     Recorder recorder;
     EXPECT_FALSE(Copy(dir / "missing.bin", dst, recorder));
     EXPECT_EQ(error, DWORD(ERROR_FILE_NOT_FOUND));
@@ -622,8 +597,7 @@ TEST_F(CopyRoutine, MissingSourceOrFolderFailsWithTheSystemsError)
     EXPECT_TRUE(recorder.calls.empty());
 }
 
-TEST_F(CopyRoutine, FailedWriteRemovesThePartialFileAndKeepsTheError)
-{
+TEST_F(CopyRoutine, FailedWriteRemovesThePartialFileAndKeepsTheError) {
     const std::string bytes = Pattern(kTestSize);
     WriteBytes(src, bytes);
     for (DWORD code : {DWORD(ERROR_DISK_FULL), DWORD(ERROR_WRITE_FAULT)}) {
@@ -640,8 +614,7 @@ TEST_F(CopyRoutine, FailedWriteRemovesThePartialFileAndKeepsTheError)
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
 }
 
-TEST_F(CopyRoutine, FullDiskOnASmallFileSystem)
-{
+TEST_F(CopyRoutine, FullDiskOnASmallFileSystem) {
     const std::string mount = dir.Folder("small disk");
     Recorder recorder;
     bool ok = false, leftOver = false;

@@ -15,16 +15,14 @@ namespace {
 
 using namespace test_support;
 
-TDateTime At(int year, int month, int day, int hour, int minute, int second)
-{
+TDateTime At(int year, int month, int day, int hour, int minute, int second) {
     return ComposeDateTime(EncodeDate(year, month, day), EncodeTime(hour, minute, second, 0));
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Sizes
 
-TEST(MakeInt64, CombinesUnsignedHalves)
-{
+TEST(MakeInt64, CombinesUnsignedHalves) {
     const struct {
         uint32_t high, low;
         int64_t value;
@@ -39,8 +37,7 @@ TEST(MakeInt64, CombinesUnsignedHalves)
     for (const auto& c : cases) EXPECT_EQ(MakeInt64(c.high, c.low), c.value) << c.high << ":" << c.low;
 }
 
-TEST(GetFileSize64, ReadsEntriesOfEverySize)
-{
+TEST(GetFileSize64, ReadsEntriesOfEverySize) {
     TempFolder dir{"logic_files"};
     WriteBytes(dir / "small.txt", "12345");
     WriteBytes(dir / "empty.txt", "");
@@ -61,8 +58,7 @@ TEST(GetFileSize64, ReadsEntriesOfEverySize)
 // ---------------------------------------------------------------------------------------------------
 // Modification times
 
-TEST(GetFileModTime, CutsToTheEvenSecondBelowInLocalTime)
-{
+TEST(GetFileModTime, CutsToTheEvenSecondBelowInLocalTime) {
     TempFolder dir{"logic_files"};
     const std::string file = dir / "a.txt";
     WriteBytes(file, "x");
@@ -88,8 +84,7 @@ TEST(GetFileModTime, CutsToTheEvenSecondBelowInLocalTime)
     }
 }
 
-TEST(GetFileModTime, FolderHasItsEntrysTime)
-{
+TEST(GetFileModTime, FolderHasItsEntrysTime) {
     TempFolder dir{"logic_files"};
     const std::string folder = dir / "sub";
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
@@ -97,8 +92,7 @@ TEST(GetFileModTime, FolderHasItsEntrysTime)
     EXPECT_DOUBLE_EQ(GetFileModTime(folder), At(2005, 5, 5, 5, 5, 4));
 }
 
-TEST(GetFileModTime, MissingPathGivesTheCurrentTime)
-{
+TEST(GetFileModTime, MissingPathGivesTheCurrentTime) {
     TempFolder dir{"logic_files"};
     const TDateTime before = Now();
     const TDateTime value = GetFileModTime(dir / "missing.txt");
@@ -107,8 +101,7 @@ TEST(GetFileModTime, MissingPathGivesTheCurrentTime)
     EXPECT_LE(value, after);
 }
 
-TEST(FileTimeToModTime, ListingsAndLookUpsAgree)
-{
+TEST(FileTimeToModTime, ListingsAndLookUpsAgree) {
     TempFolder dir{"logic_files"};
     const std::string file = dir / "b.txt";
     WriteBytes(file, "x");
@@ -124,8 +117,7 @@ TEST(FileTimeToModTime, ListingsAndLookUpsAgree)
 // ---------------------------------------------------------------------------------------------------
 // Stamped names
 
-TEST(FormatNameStamp, TwoDigitFieldsWithUnderscores)
-{
+TEST(FormatNameStamp, TwoDigitFieldsWithUnderscores) {
     EXPECT_EQ(FormatNameStamp(At(2010, 11, 2, 14, 5, 9)), "2010_11_02_14_05_09");
     EXPECT_EQ(FormatNameStamp(At(2023, 1, 1, 0, 0, 0)), "2023_01_01_00_00_00");
     EXPECT_EQ(FormatNameStamp(ComposeDateTime(EncodeDate(1999, 12, 31), EncodeTime(23, 59, 59, 999))),
@@ -138,8 +130,7 @@ protected:
     const TDateTime now = At(2010, 11, 2, 14, 5, 9);
 };
 
-TEST_F(StampedName, FreeNameGetsTagAndStampBeforeTheExtension)
-{
+TEST_F(StampedName, FreeNameGetsTagAndStampBeforeTheExtension) {
     WriteBytes(dir / "report.txt", "old");
     EXPECT_EQ(MakeStampedName(dir / "report.txt", "_Renamed_At_", now),
               dir / "report_Renamed_At_2010_11_02_14_05_09.txt");
@@ -147,12 +138,13 @@ TEST_F(StampedName, FreeNameGetsTagAndStampBeforeTheExtension)
     EXPECT_EQ(MakeStampedName(dir / "a.tar.gz", "_Copied_At_", now), dir / "a.tar_Copied_At_2010_11_02_14_05_09.gz");
     EXPECT_EQ(MakeStampedName(dir / ".profile", "_Copied_At_", now), dir / "_Copied_At_2010_11_02_14_05_09.profile");
     // A folder's dot counts only in the last component.
-    EXPECT_EQ(MakeStampedName(dir / "v1.2\\notes", "_Copied_At_", now), dir / "v1.2\\notes_Copied_At_2010_11_02_14_05_09");
-    EXPECT_EQ(MakeStampedName(dir / "photos.old", "_Old_Saved_At_", now), dir / "photos_Old_Saved_At_2010_11_02_14_05_09.old");
+    EXPECT_EQ(MakeStampedName(dir / "v1.2\\notes", "_Copied_At_", now),
+              dir / "v1.2\\notes_Copied_At_2010_11_02_14_05_09");
+    EXPECT_EQ(MakeStampedName(dir / "photos.old", "_Old_Saved_At_", now),
+              dir / "photos_Old_Saved_At_2010_11_02_14_05_09.old");
 }
 
-TEST_F(StampedName, TakenFilesAddARunningNumber)
-{
+TEST_F(StampedName, TakenFilesAddARunningNumber) {
     WriteBytes(dir / "report_Renamed_At_2010_11_02_14_05_09.txt", "1");
     EXPECT_EQ(MakeStampedName(dir / "report.txt", "_Renamed_At_", now),
               dir / "report_Renamed_At_2010_11_02_14_05_09_(1).txt");
@@ -161,13 +153,13 @@ TEST_F(StampedName, TakenFilesAddARunningNumber)
     EXPECT_EQ(MakeStampedName(dir / "report.txt", "_Renamed_At_", now),
               dir / "report_Renamed_At_2010_11_02_14_05_09_(3).txt");
     // Another tag or another second is free again.
-    EXPECT_EQ(MakeStampedName(dir / "report.txt", "_Copied_At_", now), dir / "report_Copied_At_2010_11_02_14_05_09.txt");
+    EXPECT_EQ(MakeStampedName(dir / "report.txt", "_Copied_At_", now),
+              dir / "report_Copied_At_2010_11_02_14_05_09.txt");
     EXPECT_EQ(MakeStampedName(dir / "report.txt", "_Renamed_At_", At(2010, 11, 2, 14, 5, 10)),
               dir / "report_Renamed_At_2010_11_02_14_05_10.txt");
 }
 
-TEST_F(StampedName, ATakenFolderDoesNotCount)
-{
+TEST_F(StampedName, ATakenFolderDoesNotCount) {
     ASSERT_TRUE(CreateDirectoryA((dir / "data_New_Copied_At_2010_11_02_14_05_09").c_str(), nullptr));
     EXPECT_EQ(MakeStampedName(dir / "data", "_New_Copied_At_", now), dir / "data_New_Copied_At_2010_11_02_14_05_09");
     // A file taking the name does.
@@ -178,21 +170,18 @@ TEST_F(StampedName, ATakenFolderDoesNotCount)
 // ---------------------------------------------------------------------------------------------------
 // Error texts
 
-TEST(LastErrorText, SystemTextKeepsItsLineBreak)
-{
+TEST(LastErrorText, SystemTextKeepsItsLineBreak) {
     const std::string text = LastErrorText(ERROR_DISK_FULL);
     EXPECT_NE(LowerCase(text).find("disk full"), std::string::npos) << text;
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
 }
 
-TEST(LastErrorText, CodeWithoutTextGivesTheStandIn)
-{
+TEST(LastErrorText, CodeWithoutTextGivesTheStandIn) {
     EXPECT_EQ(LastErrorText(0x20001234), " Sorry, cannot find this error info. ");
 }
 
-TEST(LastErrorText, ReadsTheThreadsLastError)
-{
+TEST(LastErrorText, ReadsTheThreadsLastError) {
     SetLastError(ERROR_REQUEST_ABORTED);
     EXPECT_EQ(LastErrorText(), LastErrorText(ERROR_REQUEST_ABORTED));
     EXPECT_NE(LastErrorText(ERROR_REQUEST_ABORTED), LastErrorText(ERROR_DISK_FULL));

@@ -23,19 +23,17 @@ struct ExtCase {
 
 class ExtensionEntryTable : public testing::TestWithParam<ExtCase> {};
 
-TEST_P(ExtensionEntryTable, LowerCasedWithItsDot)
-{
+TEST_P(ExtensionEntryTable, LowerCasedWithItsDot) {
     EXPECT_EQ(GetParam().entry, ExtensionEntry(GetParam().name)) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ExtensionEntryTable,
                          testing::Values(ExtCase{"A.TXT", ".txt"}, ExtCase{"b.txt", ".txt"}, ExtCase{"c", "."},
                                          ExtCase{".bashrc", ".bashrc"},  // the only dot first: all extension
-                                         ExtCase{"archive.tar.GZ", ".gz"}, ExtCase{"ends.", "."},
-                                         ExtCase{"", "."}, ExtCase{"with blank. X", ". x"}));
+                                         ExtCase{"archive.tar.GZ", ".gz"}, ExtCase{"ends.", "."}, ExtCase{"", "."},
+                                         ExtCase{"with blank. X", ". x"}));
 
-TEST(ExtensionEntry, LowerCasesTheCodePagesAccentedLetters)
-{
+TEST(ExtensionEntry, LowerCasesTheCodePagesAccentedLetters) {
     // Code page 1252 here: 0xC4 is A with diaeresis, 0xE4 its small letter.
     ASSERT_EQ(1252u, GetACP());
     EXPECT_EQ(".\xE4x", ExtensionEntry("FILE.\xC4X"));
@@ -43,8 +41,7 @@ TEST(ExtensionEntry, LowerCasesTheCodePagesAccentedLetters)
 
 // ---- time entries ----
 
-TEST(TimeEntryText, WritesYearMonthDayAndTimeWithTheSystemsSeparator)
-{
+TEST(TimeEntryText, WritesYearMonthDayAndTimeWithTheSystemsSeparator) {
     EXPECT_EQ("1899-12-30 00" + Sep() + "00" + Sep() + "00", TimeEntryText(0));
     EXPECT_EQ("2021-03-04 05" + Sep() + "06" + Sep() + "08",
               TimeEntryText(EncodeDate(2021, 3, 4) + EncodeTime(5, 6, 8, 0)));
@@ -52,8 +49,7 @@ TEST(TimeEntryText, WritesYearMonthDayAndTimeWithTheSystemsSeparator)
               TimeEntryText(EncodeDate(2107, 12, 31) + EncodeTime(23, 59, 58, 0)));
 }
 
-TEST(ReadTimeEntry, ReadsBackWhatTheListShowsAndRefusesOtherTexts)
-{
+TEST(ReadTimeEntry, ReadsBackWhatTheListShowsAndRefusesOtherTexts) {
     for (TDateTime value : {0.0, EncodeDate(2021, 3, 4) + EncodeTime(5, 6, 8, 0), EncodeDate(1980, 1, 1),
                             EncodeDate(2168, 7, 9) + EncodeTime(12, 0, 30, 0)}) {
         TDateTime back = -1;
@@ -67,8 +63,7 @@ TEST(ReadTimeEntry, ReadsBackWhatTheListShowsAndRefusesOtherTexts)
     }
 }
 
-TEST(TimeKey, IsOneExactlyWhenTheTextIsOne)
-{
+TEST(TimeKey, IsOneExactlyWhenTheTextIsOne) {
     const TDateTime base = EncodeDate(2020, 5, 6) + EncodeTime(7, 8, 10, 0);
     const double ms = 1.0 / MSecsPerDay;
     std::vector<TDateTime> values = {0, -1.25, -1.75, EncodeDate(1601, 1, 1),
@@ -93,8 +88,7 @@ TEST(TimeKey, IsOneExactlyWhenTheTextIsOne)
     EXPECT_EQ("", TimeKeyText(-5));
 }
 
-TEST(TwoSecondStep, FileTimesInOneStepHaveOneModificationTime)
-{
+TEST(TwoSecondStep, FileTimesInOneStepHaveOneModificationTime) {
     // Through a whole day, in steps that are no divisor of two seconds, both sides of every step.
     FILETIME start = {};
     SYSTEMTIME st = {};
@@ -126,8 +120,7 @@ TEST(TwoSecondStep, FileTimesInOneStepHaveOneModificationTime)
     EXPECT_EQ(0u, TwoSecondStep(justBelow));
 }
 
-TEST(InsertOnce, KeepsEachValueOnceInAscendingOrder)
-{
+TEST(InsertOnce, KeepsEachValueOnceInAscendingOrder) {
     std::vector<std::string> texts;
     EXPECT_TRUE(InsertOnce(texts, ".txt"));
     EXPECT_TRUE(InsertOnce(texts, "."));
@@ -149,8 +142,7 @@ struct ValueCase {
 
 class SizeTextTable : public testing::TestWithParam<ValueCase> {};
 
-TEST_P(SizeTextTable, ReadsADecimalCountOrGivesZero)
-{
+TEST_P(SizeTextTable, ReadsADecimalCountOrGivesZero) {
     EXPECT_EQ(GetParam().value, SizeTextValue(GetParam().text)) << '"' << GetParam().text << '"';
 }
 
@@ -168,8 +160,7 @@ struct BreakdownCase {
 
 class SizeBreakdownTable : public testing::TestWithParam<BreakdownCase> {};
 
-TEST_P(SizeBreakdownTable, ShowsMiBKiBAndBytes)
-{
+TEST_P(SizeBreakdownTable, ShowsMiBKiBAndBytes) {
     EXPECT_EQ(GetParam().text, SizeBreakdownText(GetParam().value)) << GetParam().value;
 }
 
@@ -181,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SizeBreakdownTable,
                                          BreakdownCase{-5, "= 0M 0K -5B"},  // remainders keep the sign
                                          BreakdownCase{-1049601, "= -1M -1K -1B"}));
 
-TEST(SizeUnitFactor, KnowsTheFourUnitsAndTakesAnythingElseAsBytes)
-{
+TEST(SizeUnitFactor, KnowsTheFourUnitsAndTakesAnythingElseAsBytes) {
     EXPECT_EQ(1, SizeUnitFactor("B"));
     EXPECT_EQ(1024, SizeUnitFactor("KB"));
     EXPECT_EQ(1048576, SizeUnitFactor("MB"));
@@ -191,8 +181,7 @@ TEST(SizeUnitFactor, KnowsTheFourUnitsAndTakesAnythingElseAsBytes)
     EXPECT_EQ(1, SizeUnitFactor("kb"));
 }
 
-TEST(SizeBound, ANegativeBoundBecomesTheOddLargeValue)
-{
+TEST(SizeBound, ANegativeBoundBecomesTheOddLargeValue) {
     EXPECT_EQ(1234567, SizeBound(1234567, 1));
     EXPECT_EQ(0, SizeBound(0, 1));
     EXPECT_EQ(3072, SizeBound(3, 1024));
@@ -214,8 +203,7 @@ struct StepCase {
 
 class StepSizeTable : public testing::TestWithParam<StepCase> {};
 
-TEST_P(StepSizeTable, StepsByTheModifiersAndKeepsInRange)
-{
+TEST_P(StepSizeTable, StepsByTheModifiersAndKeepsInRange) {
     const StepCase& c = GetParam();
     int64_t result = -999;
     ASSERT_TRUE(StepSizeValue(c.value, c.key, c.shift, result));
@@ -233,8 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{-5, VK_DOWN, 0, 0}, StepCase{LLONG_MIN, VK_DOWN, 0, 0},
                     StepCase{LLONG_MAX - 1, VK_UP, 0, LLONG_MAX}));
 
-TEST(StepSizeValue, OtherKeysLeaveTheValue)
-{
+TEST(StepSizeValue, OtherKeysLeaveTheValue) {
     for (WORD key : {WORD(VK_LEFT), WORD(VK_RIGHT), WORD(VK_PRIOR), WORD(VK_NEXT), WORD('0'), WORD(VK_RETURN)}) {
         int64_t result = 77;
         EXPECT_FALSE(StepSizeValue(5, key, ssShift, result)) << key;
@@ -242,16 +229,14 @@ TEST(StepSizeValue, OtherKeysLeaveTheValue)
     }
 }
 
-TEST(SizeKeyPasses, OnlyDigitsAndBackspace)
-{
+TEST(SizeKeyPasses, OnlyDigitsAndBackspace) {
     for (char c = '0'; c <= '9'; ++c) EXPECT_TRUE(SizeKeyPasses(c)) << c;
     EXPECT_TRUE(SizeKeyPasses('\b'));
     for (char c : {'a', 'Z', '-', '+', ' ', '.', '/', ':', '\r', '\t', '\x1b', '\x7f', '\x03', '\x16', '\xB2'})
         EXPECT_FALSE(SizeKeyPasses(c)) << static_cast<int>(c);
 }
 
-TEST(KeyAppliesMasks, EnterAndTheSeparatorKeysOnly)
-{
+TEST(KeyAppliesMasks, EnterAndTheSeparatorKeysOnly) {
     for (WORD key : {13, 186, 188, 190, 191, 220}) EXPECT_TRUE(KeyAppliesMasks(key)) << key;
     for (WORD key : {0, 8, 32, 65, 187, 189, 192, 219, 221, 222, VK_OEM_102, VK_DIVIDE, VK_DECIMAL})
         EXPECT_FALSE(KeyAppliesMasks(key)) << key;

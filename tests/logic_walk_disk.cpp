@@ -18,8 +18,7 @@ namespace {
 
 const std::wstring kOmega = L"\x03A9.txt";  // lists as the look-alike "O.txt" in code page 1252
 
-std::vector<FolderEntry> ListAll(const std::string& folder)
-{
+std::vector<FolderEntry> ListAll(const std::string& folder) {
     std::vector<FolderEntry> entries;
     FolderListing listing(folder);
     FolderEntry entry;
@@ -28,15 +27,13 @@ std::vector<FolderEntry> ListAll(const std::string& folder)
     return entries;
 }
 
-const FolderEntry* Find(const std::vector<FolderEntry>& entries, const std::wstring& name)
-{
+const FolderEntry* Find(const std::vector<FolderEntry>& entries, const std::wstring& name) {
     for (const FolderEntry& e : entries)
         if (e.wideName == name) return &e;
     return nullptr;
 }
 
-TEST(Listing, TellsLookAlikeNamesAndOffersTheShortName)
-{
+TEST(Listing, TellsLookAlikeNamesAndOffersTheShortName) {
     if (GetACP() == CP_UTF8) GTEST_SKIP() << "a UTF-8 code page holds every name";
     TempFolder dir("walk listing");
     dir.File("O.txt", "the real O");
@@ -57,8 +54,7 @@ TEST(Listing, TellsLookAlikeNamesAndOffersTheShortName)
     EXPECT_EQ(10, plain->size);
 }
 
-TEST(Listing, MissingFoldersListNothingAndOverlongOnesFail)
-{
+TEST(Listing, MissingFoldersListNothingAndOverlongOnesFail) {
     TempFolder dir("walk listing");
     FolderListing missing(dir / "not here");
     FolderEntry entry;
@@ -70,8 +66,7 @@ TEST(Listing, MissingFoldersListNothingAndOverlongOnesFail)
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE), overlong.Error());
 }
 
-TEST(Listing, FolderLinksAreMarkedAndFileLinksLookLikeFiles)
-{
+TEST(Listing, FolderLinksAreMarkedAndFileLinksLookLikeFiles) {
     TempFolder dir("walk listing");
     const std::string outside = dir.Folder("outside");
     const std::string target = dir.File("outside\\t.txt", "target");
@@ -93,8 +88,7 @@ TEST(Listing, FolderLinksAreMarkedAndFileLinksLookLikeFiles)
     EXPECT_EQ(L"", FinalPathOf(dir / "nothing"));
 }
 
-TEST(FolderNames, TellsFreeNamesFromOneListingInAnyLetterCase)
-{
+TEST(FolderNames, TellsFreeNamesFromOneListingInAnyLetterCase) {
     TempFolder dir("walk names");
     dir.File("out\\Report.TXT", "r");
     dir.File("out\\A Long File Name.text", "l");
@@ -109,8 +103,8 @@ TEST(FolderNames, TellsFreeNamesFromOneListingInAnyLetterCase)
         const char* name;
         bool taken;
     };
-    for (const Case& c : {Case{"report.txt", true}, Case{"REPORT.TXT", true}, Case{"sub", true},
-                          Case{"late.txt", true}, Case{"free.txt", false}, Case{"Report.TXT.bak", false}}) {
+    for (const Case& c : {Case{"report.txt", true}, Case{"REPORT.TXT", true}, Case{"sub", true}, Case{"late.txt", true},
+                          Case{"free.txt", false}, Case{"Report.TXT.bak", false}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.taken, names.MayHold(c.name));
     }
@@ -134,8 +128,7 @@ TEST(FolderNames, TellsFreeNamesFromOneListingInAnyLetterCase)
     EXPECT_TRUE(unreadable.MayHold("free.txt"));
 }
 
-TEST(FolderLinks, AreRemovedAsLinksWhetherTheirTargetIsEmptyOrNot)
-{
+TEST(FolderLinks, AreRemovedAsLinksWhetherTheirTargetIsEmptyOrNot) {
     TempFolder dir("walk links");
     const std::string full = dir.Folder("outside\\full");
     dir.File("outside\\full\\keep.txt", "keep");
@@ -152,8 +145,7 @@ TEST(FolderLinks, AreRemovedAsLinksWhetherTheirTargetIsEmptyOrNot)
     EXPECT_EQ(before, TakeSnapshot(dir / "outside")) << "an empty target is no reason to remove it";
 }
 
-TEST(TreeDelete, RefusesShortPathsAndVolumeRootsInAnySpelling)
-{
+TEST(TreeDelete, RefusesShortPathsAndVolumeRootsInAnySpelling) {
     TempFolder dir("walk root");
     dir.File("drive\\top.txt", "top");
     dir.File("drive\\sub\\inner.txt", "inner");
@@ -173,8 +165,7 @@ TEST(TreeDelete, RefusesShortPathsAndVolumeRootsInAnySpelling)
     EXPECT_TRUE(IsFile(dir / "drive\\top.txt"));
 }
 
-TEST(TreeDelete, TakesReadOnlyHiddenFilesAndDotFolders)
-{
+TEST(TreeDelete, TakesReadOnlyHiddenFilesAndDotFolders) {
     TempFolder dir("walk delete");
     const std::string tree = dir.Folder("tree");
     const std::string ro = dir.File("tree\\.git\\objects\\ab\\cdef", "object");
@@ -191,8 +182,7 @@ TEST(TreeDelete, TakesReadOnlyHiddenFilesAndDotFolders)
     EXPECT_EQ("stays", ReadBytes(dir / "beside.txt"));
 }
 
-TEST(TreeDelete, StopsAtAFileThatCannotBeDeleted)
-{
+TEST(TreeDelete, StopsAtAFileThatCannotBeDeleted) {
     TempFolder dir("walk delete");
     const std::string tree = dir.Folder("tree");
     for (char c = 'a'; c <= 'e'; ++c) dir.File(std::string("tree\\") + c + ".txt", std::string(1, c));
@@ -216,8 +206,7 @@ TEST(TreeDelete, StopsAtAFileThatCannotBeDeleted)
     EXPECT_TRUE(IsFolder(tree));
 }
 
-TEST(TreeDelete, RemovesFolderLinksAsLinksAndRefusesFileLinks)
-{
+TEST(TreeDelete, RemovesFolderLinksAsLinksAndRefusesFileLinks) {
     TempFolder dir("walk delete");
     const std::string outside = dir.Folder("outside");
     dir.File("outside\\a.txt", "outside a");
@@ -249,8 +238,7 @@ TEST(TreeDelete, RemovesFolderLinksAsLinksAndRefusesFileLinks)
     EXPECT_EQ(before, TakeSnapshot(outside));
 }
 
-TEST(TreeDelete, ReachesLookAlikeNamesByTheirShortNames)
-{
+TEST(TreeDelete, ReachesLookAlikeNamesByTheirShortNames) {
     if (GetACP() == CP_UTF8) GTEST_SKIP() << "a UTF-8 code page holds every name";
     TempFolder dir("walk delete");
     dir.File("tree\\O.txt", "real O");
@@ -261,8 +249,7 @@ TEST(TreeDelete, ReachesLookAlikeNamesByTheirShortNames)
     EXPECT_EQ("the O beside the tree", ReadBytes(dir / "O.txt"));
 }
 
-TEST(DeletionHandle, ChecksAndDeletesThroughOneHandle)
-{
+TEST(DeletionHandle, ChecksAndDeletesThroughOneHandle) {
     TempFolder dir("walk deletion");
     const std::string plain = dir.File("plain.txt", "plain");
     const std::string readOnly = dir.File("read only.txt", "ro");
@@ -309,8 +296,7 @@ TEST(DeletionHandle, ChecksAndDeletesThroughOneHandle)
     EXPECT_EQ(L"", DeletionHandle("").FinalPath());
 }
 
-TEST(DestinationInsideSource, SeesTheSameFolderUnderAnotherName)
-{
+TEST(DestinationInsideSource, SeesTheSameFolderUnderAnotherName) {
     TempFolder dir("walk same");
     const std::string source = dir.Folder("Source");
     dir.Folder("Source\\sub");

@@ -17,8 +17,7 @@
 namespace walk_test {
 
 // A file with a UTF-16 name (one the code page may not hold) in `folder`.
-inline void WriteWide(const std::string& folder, const std::wstring& name, const std::string& bytes)
-{
+inline void WriteWide(const std::string& folder, const std::wstring& name, const std::string& bytes) {
     const std::wstring path = test_support::Wide(folder) + L"\\" + name;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << "error " << GetLastError();
@@ -27,8 +26,7 @@ inline void WriteWide(const std::string& folder, const std::wstring& name, const
     CloseHandle(file);
 }
 
-inline bool ExistsWide(const std::string& folder, const std::wstring& name)
-{
+inline bool ExistsWide(const std::string& folder, const std::wstring& name) {
     return GetFileAttributesW((test_support::Wide(folder) + L"\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -36,8 +34,7 @@ inline bool ExistsWide(const std::string& folder, const std::wstring& name)
 // or "file SIZE HASH" with a hash of the bytes read through it.
 using Snapshot = std::map<std::string, std::string>;
 
-inline std::string FileDigest(const std::wstring& path)
-{
+inline std::string FileDigest(const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "unreadable";
@@ -52,8 +49,7 @@ inline std::string FileDigest(const std::wstring& path)
     return "file " + std::to_string(size) + " " + std::to_string(hash);
 }
 
-inline void SnapshotInto(const std::wstring& folder, const std::string& prefix, Snapshot& out)
-{
+inline void SnapshotInto(const std::wstring& folder, const std::string& prefix, Snapshot& out) {
     WIN32_FIND_DATAW entry;
     HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return;
@@ -62,7 +58,8 @@ inline void SnapshotInto(const std::wstring& folder, const std::string& prefix, 
         if (name == L"." || name == L"..") continue;
         const std::string key = prefix + test_support::Utf8(name);
         const std::wstring full = folder + L"\\" + name;
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
             out[key] = "link";
         } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             out[key] = "folder";
@@ -74,8 +71,7 @@ inline void SnapshotInto(const std::wstring& folder, const std::string& prefix, 
     FindClose(find);
 }
 
-inline Snapshot TakeSnapshot(const std::string& folder)
-{
+inline Snapshot TakeSnapshot(const std::string& folder) {
     Snapshot out;
     SnapshotInto(test_support::Wide(folder), "", out);
     return out;
@@ -85,8 +81,7 @@ inline Snapshot TakeSnapshot(const std::string& folder)
 // life of the object; Letter() is 0 when no letter could be mapped.
 class MappedDrive {
 public:
-    explicit MappedDrive(const std::string& folder)
-    {
+    explicit MappedDrive(const std::string& folder) {
         const std::string cDrive = test_support::HostName("C:\\");  // .../dosdevices/c:/
         const size_t cut = cDrive.rfind("/c:");
         if (cut == std::string::npos) return;
@@ -103,8 +98,7 @@ public:
             }
         }
     }
-    ~MappedDrive()
-    {
+    ~MappedDrive() {
         if (link_.empty()) return;
         test_support::RunHost("rm -f " + test_support::Quoted(link_));
         const std::string drive = std::string(1, letter_) + ":\\";

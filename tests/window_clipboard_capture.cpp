@@ -360,8 +360,8 @@ TEST_F(ClipboardTest, ALaterCaptureReplacesOneThatWaits) {
 // Lists that other programs put there: names are taken in order, and what cannot be read as a
 // whole path of the system's code page is passed over, never shortened or bent into another name.
 TEST_F(ClipboardTest, NamesThatCannotBeReadWholeArePassedOver) {
-    const std::string longest = "C:\\" + std::string(256, 'x');  // 259 characters: fits the buffer
-    const std::string tooLong = longest + "y";                   // 260: does not
+    const std::string longest = "C:\\" + std::string(256, 'x');      // 259 characters: fits the buffer
+    const std::string tooLong = longest + "y";                       // 260: does not
     const std::wstring omega = Wide(Temp.Path()) + L"\\\x03A9.txt";  // no such letter in the code page
 
     std::vector<BYTE> unterminated = AnsiList({A});
@@ -402,7 +402,10 @@ TEST_F(ClipboardTest, NamesThatCannotBeReadWholeArePassedOver) {
         {"a name of 259 characters", WideList(Paths{A, longest}), true, {A, longest}},
         {"a name of 260 characters", WideList(Paths{A, tooLong, B}), true, {A, B}},
         {"an 8-bit name of 260 characters", AnsiList({tooLong, B}), true, {B}},
-        {"a name the code page cannot spell", WideList(std::vector<std::wstring>{Wide(A), omega, Wide(B)}), true, {A, B}},
+        {"a name the code page cannot spell",
+         WideList(std::vector<std::wstring>{Wide(A), omega, Wide(B)}),
+         true,
+         {A, B}},
         {"a name that runs to the end of the block", unterminated, true, {A}},
         {"an empty list", WideList(Paths{}), false, {}},
         {"names said to begin inside the header", insideTheHeader, false, {}},

@@ -33,8 +33,8 @@ struct HistoryCase {
     int lines;
     std::vector<std::string> breaks;
     bool finalBreak;
-    int kept;       // entries in the drop-down list after start-up
-    bool rewritten; // the file then holds those entries, each ended by CR LF
+    int kept;        // entries in the drop-down list after start-up
+    bool rewritten;  // the file then holds those entries, each ended by CR LF
 };
 
 void PrintTo(const HistoryCase& c, std::ostream* out) { *out << c.name; }
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Written with LF only: a rewrite would show as CR LF.
         HistoryCase{"Exactly128LeftUntouched", Which::History, 128, {"\n"}, true, 128, false},
         HistoryCase{"LastLineWithoutBreakIsAnEntry", Which::NameFilter, 3, {"\r\n"}, false, 3, false},
-        HistoryCase{"AnyLineEndCountsAndTheRewriteUsesCrLf", Which::NameFilter, 131, {"\r", "\n", "\r\n"}, false, 128,
-                    true}),
+        HistoryCase{
+            "AnyLineEndCountsAndTheRewriteUsesCrLf", Which::NameFilter, 131, {"\r", "\n", "\r\n"}, false, 128, true}),
     [](const ::testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, NoHistoryFilesLeaveBothListsEmptyAndCreateNothing) {

@@ -21,8 +21,7 @@ using namespace test_support;
 
 // Runs `step` from a timer inside the modal loop of `form` once it shows, until it returns true.
 // The timer is freed with the form.
-void WhileModal(TCustomForm* form, std::function<bool()> step)
-{
+void WhileModal(TCustomForm* form, std::function<bool()> step) {
     auto* timer = new TTimer(form);
     timer->SetInterval(10);
     timer->SetOnTimer([form, timer, step](TObject*) {
@@ -58,8 +57,7 @@ struct Dialog {
 };
 
 template <class Form>
-Dialog View(Form* f, const char* name)
-{
+Dialog View(Form* f, const char* name) {
     Dialog d;
     d.name = name;
     d.form = f;
@@ -77,10 +75,18 @@ Dialog View(Form* f, const char* name)
     d.RenameOldFile1 = f->RenameOldFile1;
     d.clickHandler = [f](int code) {
         switch (code) {
-            case 1: f->BitBtn1Click(f->BitBtn1); break;
-            case 2: f->BitBtn2Click(f->BitBtn2); break;
-            case 3: f->BitBtn3Click(f->BitBtn3); break;
-            case 4: f->RenameClick(f->Rename); break;
+            case 1:
+                f->BitBtn1Click(f->BitBtn1);
+                break;
+            case 2:
+                f->BitBtn2Click(f->BitBtn2);
+                break;
+            case 3:
+                f->BitBtn3Click(f->BitBtn3);
+                break;
+            case 4:
+                f->RenameClick(f->Rename);
+                break;
         }
     };
     return d;
@@ -88,8 +94,7 @@ Dialog View(Form* f, const char* name)
 
 class ConflictDialogs : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EnsureApplication();
         TCustomForm::ShowModalHook = nullptr;
         TPopupMenu::PopupHook = nullptr;
@@ -97,8 +102,7 @@ protected:
         folder = new TFolderExistsForm(nullptr);
         dialogs = {View(file, "file dialog"), View(folder, "folder dialog")};
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         TCustomForm::ShowModalHook = nullptr;
         TPopupMenu::PopupHook = nullptr;
         delete file;
@@ -110,8 +114,7 @@ protected:
     std::vector<Dialog> dialogs;
 };
 
-TEST_F(ConflictDialogs, FileDialogLooksAsStored)
-{
+TEST_F(ConflictDialogs, FileDialogLooksAsStored) {
     HWND h = file->Handle();
     EXPECT_EQ(ClassOf(h), "TFileExistsForm");
     EXPECT_EQ(file->Caption(), "File already exists ");
@@ -167,8 +170,7 @@ TEST_F(ConflictDialogs, FileDialogLooksAsStored)
     EXPECT_EQ(file->cbSameSelection->Tag, 0);
 }
 
-TEST_F(ConflictDialogs, FolderDialogLooksAsStored)
-{
+TEST_F(ConflictDialogs, FolderDialogLooksAsStored) {
     HWND h = folder->Handle();
     EXPECT_EQ(ClassOf(h), "TFolderExistsForm");
     EXPECT_EQ(folder->Caption(), "Folder already exists ");
@@ -207,8 +209,7 @@ TEST_F(ConflictDialogs, FolderDialogLooksAsStored)
     EXPECT_EQ(folder->cbSameSelection->Width(), 273);
 }
 
-TEST_F(ConflictDialogs, TabOrderRunsAlongTheStrip)
-{
+TEST_F(ConflictDialogs, TabOrderRunsAlongTheStrip) {
     const std::vector<TControl*> fileOrder = {file->BitBtn1, file->BitBtn2, file->BitBtn3, file->Rename,
                                               file->cbSameSelection};
     const std::vector<TControl*> folderOrder = {folder->BitBtn3, folder->BitBtn1, folder->BitBtn2, folder->Rename,
@@ -222,8 +223,7 @@ TEST_F(ConflictDialogs, TabOrderRunsAlongTheStrip)
     }
 }
 
-TEST_F(ConflictDialogs, EachButtonKeepsItsCodeInTheTagAndEndsWithIt)
-{
+TEST_F(ConflictDialogs, EachButtonKeepsItsCodeInTheTagAndEndsWithIt) {
     for (Dialog& d : dialogs) {
         for (int code = 1; code <= 4; ++code) {
             SCOPED_TRACE(std::string(d.name) + " code " + std::to_string(code));
@@ -236,8 +236,7 @@ TEST_F(ConflictDialogs, EachButtonKeepsItsCodeInTheTagAndEndsWithIt)
     }
 }
 
-TEST_F(ConflictDialogs, EachButtonOnScreenRunsItsHandler)
-{
+TEST_F(ConflictDialogs, EachButtonOnScreenRunsItsHandler) {
     // The button's own click, through its window, reaches the published handler.
     for (Dialog& d : dialogs) {
         struct {
@@ -254,8 +253,7 @@ TEST_F(ConflictDialogs, EachButtonOnScreenRunsItsHandler)
     }
 }
 
-TEST_F(ConflictDialogs, FocusStartsOnTheFirstAnswerThenStaysWhereItWasLeft)
-{
+TEST_F(ConflictDialogs, FocusStartsOnTheFirstAnswerThenStaysWhereItWasLeft) {
     struct {
         Dialog* d;
         TBitBtn* first;
@@ -290,8 +288,7 @@ TEST_F(ConflictDialogs, FocusStartsOnTheFirstAnswerThenStaysWhereItWasLeft)
     }
 }
 
-TEST_F(ConflictDialogs, ClosedByTheWindowManagerAnswersTwoAndKeepsTheTag)
-{
+TEST_F(ConflictDialogs, ClosedByTheWindowManagerAnswersTwoAndKeepsTheTag) {
     for (Dialog& d : dialogs) {
         SCOPED_TRACE(d.name);
         d.clickHandler(3);
@@ -306,8 +303,7 @@ TEST_F(ConflictDialogs, ClosedByTheWindowManagerAnswersTwoAndKeepsTheTag)
     }
 }
 
-TEST_F(ConflictDialogs, ModalLoopDisablesTheOtherWindowsUntilAnswered)
-{
+TEST_F(ConflictDialogs, ModalLoopDisablesTheOtherWindowsUntilAnswered) {
     auto* other = new TForm(nullptr, "TConflictTestOwner");
     other->SetBounds(10, 10, 200, 100);
     other->Show();
@@ -323,8 +319,7 @@ TEST_F(ConflictDialogs, ModalLoopDisablesTheOtherWindowsUntilAnswered)
     delete other;
 }
 
-TEST_F(ConflictDialogs, RenameSideMenuFlipsItsOwnItemOnly)
-{
+TEST_F(ConflictDialogs, RenameSideMenuFlipsItsOwnItemOnly) {
     for (Dialog& d : dialogs) {
         SCOPED_TRACE(d.name);
         EXPECT_EQ(d.RenameNewFile1->Caption(), "Rename New File");
@@ -358,9 +353,7 @@ TEST_F(ConflictDialogs, RenameSideMenuFlipsItsOwnItemOnly)
             {d.RenameNewFile1, false, false},  // unticking the ticked one leaves both unticked
             {d.RenameNewFile1, true, false},   // and ticking it again
             {d.RenameOldFile1, false, true},   // ticking the other one unticks the first
-            {d.RenameOldFile1, false, false},
-            {d.RenameOldFile1, false, true},
-            {d.RenameNewFile1, true, false},
+            {d.RenameOldFile1, false, false}, {d.RenameOldFile1, false, true}, {d.RenameNewFile1, true, false},
         };
         for (const auto& s : steps) {
             rightClick(s.clicked);
@@ -382,8 +375,7 @@ TEST_F(ConflictDialogs, RenameSideMenuFlipsItsOwnItemOnly)
     }
 }
 
-TEST_F(ConflictDialogs, TheTwoDialogsKeepTheirOwnState)
-{
+TEST_F(ConflictDialogs, TheTwoDialogsKeepTheirOwnState) {
     folder->BitBtn2Click(folder->BitBtn2);
     folder->cbSameSelection->SetChecked(true);
     folder->RenameNewFile1Click(folder->RenameNewFile1);
@@ -393,8 +385,7 @@ TEST_F(ConflictDialogs, TheTwoDialogsKeepTheirOwnState)
     EXPECT_EQ(file->ModalResult(), mrNone);
 }
 
-TEST_F(ConflictDialogs, TurningTheBoxOffKeepsTheRememberedCode)
-{
+TEST_F(ConflictDialogs, TurningTheBoxOffKeepsTheRememberedCode) {
     file->BitBtn1Click(file->BitBtn1);
     file->cbSameSelection->SetChecked(true);
     file->cbSameSelection->SetChecked(false);
@@ -407,8 +398,7 @@ TEST_F(ConflictDialogs, TurningTheBoxOffKeepsTheRememberedCode)
 
 }  // namespace
 
-TEST_F(ConflictDialogs, TabAndShiftTabCycleThroughTheButtonsAndTheBox)
-{
+TEST_F(ConflictDialogs, TabAndShiftTabCycleThroughTheButtonsAndTheBox) {
     // Keys as the user types them: posted to the focused window, handled by the dialog's loop.
     struct {
         Dialog* d;

@@ -15,8 +15,7 @@ protected:
     // Writes the text as a paste would (nothing filters it) and returns the bound it sets.
     void Paste(bool max, const std::string& text) { Edit(max)->SetText(text); }
 
-    void Key(bool max, WORD key, TShiftState shift)
-    {
+    void Key(bool max, WORD key, TShiftState shift) {
         WORD k = key;
         Win->EditFSMinKeyDown(Edit(max), k, shift);
         EXPECT_EQ(key, k);  // the key is not consumed
@@ -31,8 +30,7 @@ struct SizeCase {
 
 class SizeTextTable : public BoundsTest, public testing::WithParamInterface<SizeCase> {};
 
-TEST_P(SizeTextTable, EitherEditSetsItsBoundAndShowsItsBreakdown)
-{
+TEST_P(SizeTextTable, EitherEditSetsItsBoundAndShowsItsBreakdown) {
     for (bool max : {false, true}) {
         Paste(max, "1");  // a change to start from
         Paste(max, GetParam().text);
@@ -50,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"9223372036854775807", LLONG_MAX, "= 8796093022207M 1023K 1023B"},
                     SizeCase{"99999999999999999999", 0, "= 0M 0K 0B"}, SizeCase{"1048576", 1048576, "= 1M 0K 0B"}));
 
-TEST_F(BoundsTest, TheUnitListsStayAtBytesAndTheirChangeRefreshesTheBound)
-{
+TEST_F(BoundsTest, TheUnitListsStayAtBytesAndTheirChangeRefreshesTheBound) {
     Paste(false, "3");
     Paste(true, "4");
     EXPECT_EQ("B", Win->cbFSMin->Text());
@@ -74,8 +71,7 @@ struct StepCase {
 
 class StepTable : public BoundsTest, public testing::WithParamInterface<StepCase> {};
 
-TEST_P(StepTable, ArrowKeysStepTheTextAndTheBoundFollows)
-{
+TEST_P(StepTable, ArrowKeysStepTheTextAndTheBoundFollows) {
     const StepCase& c = GetParam();
     Paste(c.max, c.from);
     Key(c.max, c.key, c.shift);
@@ -88,15 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, StepTable,
     testing::Values(StepCase{true, "9223372036854775807", VK_UP, 0, "576460752303423487"},
                     StepCase{false, "0", VK_UP, ssCtrl, "1024"},
-                    StepCase{true, "0", VK_UP, ssShift | ssCtrl, "1048576"},
-                    StepCase{false, "0", VK_DOWN, 0, "0"}, StepCase{true, "100", VK_DOWN, ssShift, "0"},
-                    StepCase{false, "5000", VK_DOWN, ssCtrl, "3976"}, StepCase{true, "41", VK_UP, ssAlt, "42"},
+                    StepCase{true, "0", VK_UP, ssShift | ssCtrl, "1048576"}, StepCase{false, "0", VK_DOWN, 0, "0"},
+                    StepCase{true, "100", VK_DOWN, ssShift, "0"}, StepCase{false, "5000", VK_DOWN, ssCtrl, "3976"},
+                    StepCase{true, "41", VK_UP, ssAlt, "42"},
                     StepCase{false, "", VK_UP, 0, "1"},      // an empty text counts as 0
                     StepCase{true, "abc", VK_DOWN, 0, "0"},  // so does a pasted text that does not read
                     StepCase{false, "-5", VK_UP, 0, "576460752303423487"}, StepCase{true, "-5", VK_DOWN, 0, "0"}));
 
-TEST_F(BoundsTest, OtherKeysLeaveTheText)
-{
+TEST_F(BoundsTest, OtherKeysLeaveTheText) {
     Paste(false, "12");
     for (WORD key : {WORD(VK_LEFT), WORD(VK_RIGHT), WORD(VK_HOME), WORD(VK_PRIOR), WORD('5')}) {
         Key(false, key, ssShift);
@@ -104,8 +99,7 @@ TEST_F(BoundsTest, OtherKeysLeaveTheText)
     }
 }
 
-TEST_F(BoundsTest, KeyPressLetsOnlyDigitsAndBackspaceThrough)
-{
+TEST_F(BoundsTest, KeyPressLetsOnlyDigitsAndBackspaceThrough) {
     for (int c = 1; c < 256; ++c) {
         char key = static_cast<char>(c);
         Win->EditFSMinKeyPress(Win->EditFSMax, key);
@@ -114,8 +108,7 @@ TEST_F(BoundsTest, KeyPressLetsOnlyDigitsAndBackspaceThrough)
     }
 }
 
-TEST_F(BoundsTest, TypedLettersMinusAndBlanksChangeNothingAndBackspaceDeletes)
-{
+TEST_F(BoundsTest, TypedLettersMinusAndBlanksChangeNothingAndBackspaceDeletes) {
     for (bool max : {false, true}) {
         TEdit* edit = Edit(max);
         Paste(max, "12");
@@ -136,16 +129,14 @@ TEST_F(BoundsTest, TypedLettersMinusAndBlanksChangeNothingAndBackspaceDeletes)
 
 // ---- the lists of times ----
 
-TEST_F(BoundsTest, ChoosingTheFirstStartEntryOpensTheLowerSide)
-{
+TEST_F(BoundsTest, ChoosingTheFirstStartEntryOpensTheLowerSide) {
     Win->ResetScanState();
     Win->dtp1->SetDateTime(EncodeDate(2005, 5, 5));
     Win->cbTL1->SetText(Win->cbTL1->Item(0));  // as the user's choice leaves it; runs the handler
     EXPECT_DOUBLE_EQ(0, Win->dtp1->DateTime());
 }
 
-TEST_F(BoundsTest, ChoosingAnEntrySetsThePickerToThatSecond)
-{
+TEST_F(BoundsTest, ChoosingAnEntrySetsThePickerToThatSecond) {
     Win->ResetScanState();
     const std::string entry = search_test::EntryText(2021, 7, 8, 10, 15, 30);
     Win->cbTL1->AddItem(entry);
@@ -159,8 +150,7 @@ TEST_F(BoundsTest, ChoosingAnEntrySetsThePickerToThatSecond)
     EXPECT_DOUBLE_EQ(expected, Win->dtp2->DateTime());
 }
 
-TEST_F(BoundsTest, ChoosingTheLastEndEntryOpensTheUpperSide)
-{
+TEST_F(BoundsTest, ChoosingTheLastEndEntryOpensTheUpperSide) {
     Win->ResetScanState();
     const std::string last = Win->cbTL2->Item(Win->cbTL2->ItemCount() - 1);
     Win->dtp2->SetDateTime(EncodeDate(2005, 5, 5));
@@ -169,8 +159,7 @@ TEST_F(BoundsTest, ChoosingTheLastEndEntryOpensTheUpperSide)
     EXPECT_GT(Win->dtp2->DateTime(), Now() + 52532);
 }
 
-TEST_F(BoundsTest, TextsThatDoNotReadOpenThatSideAndEmptyTextsDoNothing)
-{
+TEST_F(BoundsTest, TextsThatDoNotReadOpenThatSideAndEmptyTextsDoNothing) {
     Win->cbTL1->AddItem("not a time");
     Win->cbTL2->AddItem("not a time");
     Win->dtp1->SetDateTime(EncodeDate(2005, 5, 5));
@@ -194,8 +183,7 @@ TEST_F(BoundsTest, TextsThatDoNotReadOpenThatSideAndEmptyTextsDoNothing)
 
 // ---- the wheel ----
 
-TEST_F(BoundsTest, EachNotchScrollsTheSectionByTenPixelsWithinItsRange)
-{
+TEST_F(BoundsTest, EachNotchScrollsTheSectionByTenPixelsWithinItsRange) {
     Win->OpenSection(2);
     TScrollBox* box = Win->ScrollBox1;
     box->SetHeight(100);  // shorter than what it holds
@@ -212,7 +200,7 @@ TEST_F(BoundsTest, EachNotchScrollsTheSectionByTenPixelsWithinItsRange)
     Win->ScrollBox1MouseWheelUp(box, 0, TPoint{}, handled);
     Win->ScrollBox1MouseWheelUp(box, 0, TPoint{}, handled);
     EXPECT_EQ(0, box->VertScrollPosition());  // kept within the range
-    EXPECT_TRUE(handled);  // nothing under the pointer takes the wheel as well
+    EXPECT_TRUE(handled);                     // nothing under the pointer takes the wheel as well
 
     const int bottom = box->VertScrollRange() - box->ClientHeight();
     box->SetVertScrollPosition(bottom - 3);
@@ -222,8 +210,7 @@ TEST_F(BoundsTest, EachNotchScrollsTheSectionByTenPixelsWithinItsRange)
     EXPECT_TRUE(handled);
 }
 
-TEST_F(BoundsTest, TheWheelMessageReachesTheHandlers)
-{
+TEST_F(BoundsTest, TheWheelMessageReachesTheHandlers) {
     TScrollBox* box = Win->ScrollBox1;
     box->SetHeight(100);
     ASSERT_GT(box->VertScrollRange() - box->ClientHeight(), 25);
@@ -236,8 +223,7 @@ TEST_F(BoundsTest, TheWheelMessageReachesTheHandlers)
 
 // The wheel over a list of the section (a time list, a size unit) scrolls the section; the list's
 // choice, and with it the filter, stays.
-TEST_F(BoundsTest, TheWheelOverAListScrollsTheSectionAndChangesNoFilter)
-{
+TEST_F(BoundsTest, TheWheelOverAListScrollsTheSectionAndChangesNoFilter) {
     Win->ResetScanState();
     const std::string entry = search_test::EntryText(2021, 7, 8, 10, 15, 30);
     Win->cbTL1->AddItem(entry);

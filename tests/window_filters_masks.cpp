@@ -7,8 +7,7 @@ namespace {
 class MaskFilterTest : public SearchTest {
 protected:
     // The extension list as a search leaves it, with the given entries and checks.
-    void List(const std::vector<std::pair<std::string, bool>>& entries)
-    {
+    void List(const std::vector<std::pair<std::string, bool>>& entries) {
         Win->ExtList->ClearItems();
         for (const auto& e : entries) Win->ExtList->SetChecked(Win->ExtList->AddItem(e.first), e.second);
     }
@@ -17,28 +16,24 @@ protected:
     bool Checked(const std::string& entry) const { return Win->ExtList->Checked(IndexOf(entry)); }
 
     // The user toggles an entry's box.
-    void Toggle(const std::string& entry)
-    {
+    void Toggle(const std::string& entry) {
         const int i = IndexOf(entry);
         ASSERT_GE(i, 0) << entry;
         Win->ExtList->SetChecked(i, !Win->ExtList->Checked(i));
         Win->ExtListClickCheck(Win->ExtList);
     }
 
-    bool Passes(const std::string& name)
-    {
+    bool Passes(const std::string& name) {
         Win->ParseMasks();
         return Win->NamePassesFilter(AnsiLowerCase(name));
     }
 
-    std::vector<std::string> Masks() const
-    {
+    std::vector<std::string> Masks() const {
         return std::vector<std::string>(Win->FMasks->begin(), Win->FMasks->end());
     }
 };
 
-TEST_F(MaskFilterTest, AfterASearchEveryEntryIsCheckedAndTheMaskNeedsADot)
-{
+TEST_F(MaskFilterTest, AfterASearchEveryEntryIsCheckedAndTheMaskNeedsADot) {
     Folder("tree");
     File("tree\\readme");
     File("tree\\a.txt");
@@ -54,8 +49,7 @@ TEST_F(MaskFilterTest, AfterASearchEveryEntryIsCheckedAndTheMaskNeedsADot)
     EXPECT_TRUE(Passes("new.xyz"));  // not listed: the extension test lets it through
 }
 
-TEST_F(MaskFilterTest, UncheckingAnEntryDropsItsFilesAndClearsSelectAll)
-{
+TEST_F(MaskFilterTest, UncheckingAnEntryDropsItsFilesAndClearsSelectAll) {
     List({{".tmp", true}, {".txt", true}, {".", true}});
     Win->cbSelAll->Tag = 0;
     Win->cbFName->SetText("*.*");
@@ -73,8 +67,7 @@ TEST_F(MaskFilterTest, UncheckingAnEntryDropsItsFilesAndClearsSelectAll)
     EXPECT_TRUE(Passes("x.txt"));
 }
 
-TEST_F(MaskFilterTest, ChecksAddAndRemoveTheirMasks)
-{
+TEST_F(MaskFilterTest, ChecksAddAndRemoveTheirMasks) {
     List({{".doc", false}, {".txt", true}});
     Win->cbFName->SetText("*.txt");
 
@@ -87,8 +80,7 @@ TEST_F(MaskFilterTest, ChecksAddAndRemoveTheirMasks)
     EXPECT_TRUE(Passes("a.doc"));
 }
 
-TEST_F(MaskFilterTest, EveryCheckedEntryIsTestedAgainstTheTextAsItStoodBefore)
-{
+TEST_F(MaskFilterTest, EveryCheckedEntryIsTestedAgainstTheTextAsItStoodBefore) {
     List({{".a", true}, {".b", true}, {".c", false}});
     Win->cbFName->SetText("Name*|*.c");
 
@@ -97,8 +89,7 @@ TEST_F(MaskFilterTest, EveryCheckedEntryIsTestedAgainstTheTextAsItStoodBefore)
     EXPECT_EQ("name*/*.a/*.b/", Win->cbFName->Text());  // *.c removed, every mask lower-cased
 }
 
-TEST_F(MaskFilterTest, SelectAllChecksEveryEntryAndAddsTheMasksTheTextLacks)
-{
+TEST_F(MaskFilterTest, SelectAllChecksEveryEntryAndAddsTheMasksTheTextLacks) {
     List({{".", false}, {".doc", false}, {".txt", false}});
     Win->cbFName->SetText("*.txt");
 
@@ -109,8 +100,7 @@ TEST_F(MaskFilterTest, SelectAllChecksEveryEntryAndAddsTheMasksTheTextLacks)
     EXPECT_TRUE(Win->cbSelAll->Checked());
 }
 
-TEST_F(MaskFilterTest, UncheckingSelectAllEmptiesATextOfExtensionMasksAndAgainChangesNothing)
-{
+TEST_F(MaskFilterTest, UncheckingSelectAllEmptiesATextOfExtensionMasksAndAgainChangesNothing) {
     List({{".doc", true}, {".txt", true}});
     Win->cbFName->SetText("*.txt/*.doc");
     Win->cbSelAll->OnClick = nullptr;
@@ -128,8 +118,7 @@ TEST_F(MaskFilterTest, UncheckingSelectAllEmptiesATextOfExtensionMasksAndAgainCh
     EXPECT_EQ("", Win->cbFName->Text());
 }
 
-TEST_F(MaskFilterTest, SelectAllDoesNothingWhileItsTagIsSet)
-{
+TEST_F(MaskFilterTest, SelectAllDoesNothingWhileItsTagIsSet) {
     List({{".doc", false}});
     Win->cbFName->SetText("*.txt");
     Win->cbSelAll->Tag = 1;
@@ -138,8 +127,7 @@ TEST_F(MaskFilterTest, SelectAllDoesNothingWhileItsTagIsSet)
     EXPECT_EQ("*.txt", Win->cbFName->Text());
 }
 
-TEST_F(MaskFilterTest, AMaskWithoutExtensionKeepsOnlyTheEntryWithout)
-{
+TEST_F(MaskFilterTest, AMaskWithoutExtensionKeepsOnlyTheEntryWithout) {
     List({{".", true}, {".txt", true}, {".doc", true}});
     Win->cbFName->SetText("a*");
     Win->cbSelAll->OnClick = nullptr;
@@ -167,8 +155,7 @@ struct KeyCase {
 
 class MaskKeyTable : public MaskFilterTest, public testing::WithParamInterface<KeyCase> {};
 
-TEST_P(MaskKeyTable, OnlyEnterAndTheSeparatorKeysApplyTheText)
-{
+TEST_P(MaskKeyTable, OnlyEnterAndTheSeparatorKeysApplyTheText) {
     List({{".txt", false}, {".doc", true}});
     Win->cbFName->SetText("*.txt");
     WORD key = GetParam().key;
@@ -187,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MaskKeyTable,
                                          KeyCase{VK_SPACE, 0, false}, KeyCase{VK_BACK, 0, false},
                                          KeyCase{189, 0, false}, KeyCase{VK_DECIMAL, 0, false}));
 
-TEST_F(MaskFilterTest, TypingTheDotAppliesTheUnfinishedMask)
-{
+TEST_F(MaskFilterTest, TypingTheDotAppliesTheUnfinishedMask) {
     List({{".txt", false}, {".", false}});
     Win->cbFName->SetText("*.");
     WORD dot = VK_OEM_PERIOD;
@@ -198,8 +184,7 @@ TEST_F(MaskFilterTest, TypingTheDotAppliesTheUnfinishedMask)
     EXPECT_FALSE(Checked(".txt"));
 }
 
-TEST_F(MaskFilterTest, LeavingTheFieldTrimsTheTextAndKeepsInnerBlanks)
-{
+TEST_F(MaskFilterTest, LeavingTheFieldTrimsTheTextAndKeepsInnerBlanks) {
     List({{".txt", false}, {".doc", false}});
     Win->cbFName->SetText("  *.txt /*.doc \t");
 
@@ -212,8 +197,7 @@ TEST_F(MaskFilterTest, LeavingTheFieldTrimsTheTextAndKeepsInnerBlanks)
     EXPECT_EQ((std::vector<std::string>{"*.txt ", "*.doc"}), Masks());
 }
 
-TEST_F(MaskFilterTest, ChoosingAHistoryEntryAppliesItAtOnce)
-{
+TEST_F(MaskFilterTest, ChoosingAHistoryEntryAppliesItAtOnce) {
     List({{".txt", false}, {".doc", true}});
     Win->cbFName->AddItem("*.TXT");
     Win->cbFName->SetText("*.TXT");  // as the drop-down leaves the text on a choice
@@ -224,8 +208,7 @@ TEST_F(MaskFilterTest, ChoosingAHistoryEntryAppliesItAtOnce)
     EXPECT_FALSE(Checked(".doc"));
 }
 
-TEST_F(MaskFilterTest, ParseMasksKeepsEachLowerCasedMaskOnce)
-{
+TEST_F(MaskFilterTest, ParseMasksKeepsEachLowerCasedMaskOnce) {
     Win->cbFName->SetText("*.TXT|*.doc//*.txt");
     Win->ParseMasks();
     EXPECT_EQ((std::vector<std::string>{"*.txt", "*.doc"}), Masks());
@@ -240,8 +223,7 @@ TEST_F(MaskFilterTest, ParseMasksKeepsEachLowerCasedMaskOnce)
     EXPECT_FALSE(Win->NamePassesFilter("a.txt"));
 }
 
-TEST_F(MaskFilterTest, ExtensionTestsReadTheCurrentMaskText)
-{
+TEST_F(MaskFilterTest, ExtensionTestsReadTheCurrentMaskText) {
     struct Case {
         const char* text;
         std::vector<std::string> covered;
@@ -260,8 +242,7 @@ TEST_F(MaskFilterTest, ExtensionTestsReadTheCurrentMaskText)
     EXPECT_EQ("", Win->RemoveMask("", "/"));
 }
 
-TEST_F(MaskFilterTest, TheExtensionIsLookedUpWithoutRegardToCase)
-{
+TEST_F(MaskFilterTest, TheExtensionIsLookedUpWithoutRegardToCase) {
     List({{".txt", false}, {".doc", true}});
     Win->cbFName->SetText("*");
     EXPECT_FALSE(Passes("NOTE.TXT"));
@@ -270,8 +251,7 @@ TEST_F(MaskFilterTest, TheExtensionIsLookedUpWithoutRegardToCase)
     EXPECT_TRUE(Passes("noext"));  // "." is not listed here
 }
 
-TEST_F(MaskFilterTest, FileTestsOfTheWindowReadTheDisk)
-{
+TEST_F(MaskFilterTest, FileTestsOfTheWindowReadTheDisk) {
     const std::string file = File("t.bin", 7, search_test::LocalTimeToFileTime(2016, 3, 4, 10, 15, 31));
     EXPECT_EQ(7, Win->GetFileSize64(file));
     EXPECT_EQ(-1, Win->GetFileSize64(Path("missing")));

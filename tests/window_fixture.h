@@ -130,10 +130,14 @@ protected:
 private:
     static int SafeAnswer(UINT flags) {
         switch (flags & MB_TYPEMASK) {
-            case MB_YESNO: return IDNO;
-            case MB_ABORTRETRYIGNORE: return IDABORT;
-            case MB_OK: return IDOK;
-            default: return IDCANCEL;
+            case MB_YESNO:
+                return IDNO;
+            case MB_ABORTRETRYIGNORE:
+                return IDABORT;
+            case MB_OK:
+                return IDOK;
+            default:
+                return IDCANCEL;
         }
     }
 };

@@ -84,18 +84,24 @@ TEST_F(TabKeysTest, TabAndShiftTabWalkTheOpenSectionAndTheButtonRowAndEnterPress
     // BitBtn1, the disabled size texts and second date, the hidden size units, the restart buttons
     // under the trees), and so is everything in the folded sections.
     const std::vector<Walk> walks = {
-        {3, "at start", nullptr,
+        {3,
+         "at start",
+         nullptr,
          {"cbPath", "destination tree", "cbIgnorSubDir", "BitBtn2", "BitBtn4", "bbBegin", "bbCancel"}},
-        {3, "check box disabled, search running",
+        {3,
+         "check box disabled, search running",
          [](TQuorCopyPasteWin* w) {
              w->cbIgnorSubDir->SetEnabled(false);
              w->StopSearch->SetEnabled(true);
          },
          {"cbPath", "destination tree", "BitBtn2", "BitBtn4", "StopSearch", "bbBegin", "bbCancel"}},
-        {2, "at start", nullptr,
-         {"cbFName", "cbSelAll", "ExtList", "dtp1", "cbTL1", "cbTL2", "EditFSMin", "EditFSMax", "bbBegin",
-          "bbCancel"}},
-        {1, "at start", nullptr,
+        {2,
+         "at start",
+         nullptr,
+         {"cbFName", "cbSelAll", "ExtList", "dtp1", "cbTL1", "cbTL2", "EditFSMin", "EditFSMax", "bbBegin", "bbCancel"}},
+        {1,
+         "at start",
+         nullptr,
          {"sourceList", "sourceEdit", "sourceButtonAdd", "sourceButtonRemove", "source tree", "bbBegin", "bbCancel"}},
         {0, "at start", nullptr, {"rbCopy", "rbCut", "rbTrash", "rbDelete", "rbCrush", "bbBegin", "bbCancel"}},
         {5, "at start", nullptr, {"PageControl2", "cbStart", "cbContext", "cbMonitorClipboard", "bbBegin", "bbCancel"}},
@@ -107,14 +113,16 @@ TEST_F(TabKeysTest, TabAndShiftTabWalkTheOpenSectionAndTheButtonRowAndEnterPress
     std::vector<TreeStage> stages;
     for (size_t w = 0; w < walks.size(); ++w) {
         const Walk& walk = walks[w];
-        stages.push_back({"open the section", [] { return true; }, [this, &walk] {
+        stages.push_back({"open the section", [] { return true; },
+                          [this, &walk] {
                               Win->cbIgnorSubDir->SetEnabled(true);
                               Win->StopSearch->SetEnabled(false);
                               if (walk.arrange) walk.arrange(Win);
                               Win->CopyCutLabelClick(Win->FSectionLabels[walk.section]);
                           }});
         // From the first stop, Tab once for each stop (back to the first), then Shift+Tab as often.
-        stages.push_back({"the section open", [this] { return !Win->Timer3->Enabled(); }, [this, &walk] {
+        stages.push_back({"the section open", [this] { return !Win->Timer3->Enabled(); },
+                          [this, &walk] {
                               auto* first = dynamic_cast<TWinControl*>(Win->FindComponent(walk.stops.front()));
                               ASSERT_NE(first, nullptr);
                               first->SetFocus();
@@ -122,7 +130,8 @@ TEST_F(TabKeysTest, TabAndShiftTabWalkTheOpenSectionAndTheButtonRowAndEnterPress
                           }});
         const size_t n = walk.stops.size();
         for (size_t k = 1; k <= 2 * n; ++k)
-            stages.push_back({"the key handled", [] { return InputHandled(); }, [this, k, n, &seen, w] {
+            stages.push_back({"the key handled", [] { return InputHandled(); },
+                              [this, k, n, &seen, w] {
                                   (k <= n ? seen[w].forward : seen[w].backward).push_back(FocusName());
                                   // Shift stays down until the next stage: the key is read when handled.
                                   SetShift(k >= n && k < 2 * n);
@@ -136,14 +145,14 @@ TEST_F(TabKeysTest, TabAndShiftTabWalkTheOpenSectionAndTheButtonRowAndEnterPress
         shown.push_back(dynamic_cast<TNewDir*>(form) ? "new folder: " + form->Caption() : form->Caption());
         return mrCancel;
     };
-    stages.push_back({"open the destination", [] { return true; }, [this] {
-                          Win->CopyCutLabelClick(Win->ToLabel);
-                      }});
-    stages.push_back({"the destination open", [this] { return !Win->Timer3->Enabled(); }, [this] {
+    stages.push_back({"open the destination", [] { return true; }, [this] { Win->CopyCutLabelClick(Win->ToLabel); }});
+    stages.push_back({"the destination open", [this] { return !Win->Timer3->Enabled(); },
+                      [this] {
                           Win->cbIgnorSubDir->SetFocus();
                           PostKey(VK_TAB);
                       }});
-    stages.push_back({"on New Folder", [] { return InputHandled(); }, [&] {
+    stages.push_back({"on New Folder", [] { return InputHandled(); },
+                      [&] {
                           enterOn = FocusName();
                           PostKey(VK_RETURN);
                       }});

@@ -252,10 +252,14 @@ TEST_F(LayoutWindowTest, ComponentsWithoutAWindowHaveTheirNamesAndSettings) {
         unsigned interval;
     };
     const TimerRow timers[] = {
-        {win->Timer1, "Timer1", 50},          {win->Timer2, "Timer2", 50},
-        {win->SysClipTimer, "SysClipTimer", 50}, {win->SearchTimer, "SearchTimer", 10},
-        {win->Timer3, "Timer3", 1},           {win->ReclickBeginButton, "ReclickBeginButton", 500},
-        {win->aniProgressBarTimer, "aniProgressBarTimer", 200}, {win->ParamTimer4, "ParamTimer4", 1000},
+        {win->Timer1, "Timer1", 50},
+        {win->Timer2, "Timer2", 50},
+        {win->SysClipTimer, "SysClipTimer", 50},
+        {win->SearchTimer, "SearchTimer", 10},
+        {win->Timer3, "Timer3", 1},
+        {win->ReclickBeginButton, "ReclickBeginButton", 500},
+        {win->aniProgressBarTimer, "aniProgressBarTimer", 200},
+        {win->ParamTimer4, "ParamTimer4", 1000},
     };
     for (const TimerRow& row : timers) {
         SCOPED_TRACE(row.name);
@@ -404,9 +408,9 @@ TEST_F(LayoutWindowTest, StartPropertiesAreTheStoredOnes) {
     }
 
     // Hidden at start.
-    for (TControl* c : std::initializer_list<TControl*>{win->pExists, win->Panel14, win->aniDelete, win->aniTrash, win->aniCopy,
-                                                         win->bbPause, win->aniProgressBar, win->cbFSMin,
-                                                         win->cbFSMax, win->aniSearch2, win->BitBtn1})
+    for (TControl* c : std::initializer_list<TControl*>{win->pExists, win->Panel14, win->aniDelete, win->aniTrash,
+                                                        win->aniCopy, win->bbPause, win->aniProgressBar, win->cbFSMin,
+                                                        win->cbFSMax, win->aniSearch2, win->BitBtn1})
         EXPECT_FALSE(c->Visible()) << c->Name();
     for (TAnimate* a : {win->aniDelete, win->aniTrash, win->aniCopy, win->aniSearch, win->aniSearch2})
         EXPECT_FALSE(a->Active()) << a->Name();
@@ -477,8 +481,8 @@ TEST_F(LayoutWindowTest, StartPropertiesAreTheStoredOnes) {
         EXPECT_EQ(b->Glyph().Width(), 2 * b->Glyph().Height()) << b->Name();
     }
     EXPECT_EQ(win->bbPause->Layout, blGlyphTop);
-    for (TBitBtn* b : {win->sourceButtonAdd, win->sourceButtonRemove, win->BitBtn2, win->BitBtn4, win->bbBegin,
-                       win->bbCancel})
+    for (TBitBtn* b :
+         {win->sourceButtonAdd, win->sourceButtonRemove, win->BitBtn2, win->BitBtn4, win->bbBegin, win->bbCancel})
         EXPECT_FALSE(b->Glyph().Empty()) << b->Name();
     EXPECT_TRUE(win->sourceButtonAdd->Font().Style() & fsBold);
     EXPECT_FALSE(win->sourceButtonRemove->Font().Style() & fsBold);
@@ -556,18 +560,18 @@ TEST_F(LayoutWindowTest, FixedControlsStandAtTheirDesignedPlaces) {
         TRect bounds;
     };
     const PlaceRow rows[] = {
-        {win->rbCopy, Bounds(8, 8, 113, 17)},       {win->imcopy, Bounds(24, 26, 64, 64)},
-        {win->rbCut, Bounds(8, 8, 113, 17)},        {win->imcut, Bounds(24, 26, 64, 64)},
-        {win->rbTrash, Bounds(8, 8, 113, 17)},      {win->imtrash, Bounds(24, 26, 64, 64)},
-        {win->rbDelete, Bounds(8, 8, 113, 17)},     {win->imdelete, Bounds(24, 26, 64, 64)},
-        {win->rbCrush, Bounds(8, 8, 113, 17)},      {win->imcrash, Bounds(24, 26, 64, 64)},
-        {win->Image6, Bounds(9, 38, 24, 24)},       {win->Image4, Bounds(9, 78, 24, 24)},
-        {win->EditFSMin, Bounds(16, 32, 137, 21)},  {win->Edit1, Bounds(152, 32, 18, 21)},
-        {win->minEdit3, Bounds(170, 32, 169, 21)},  {win->EditFSMax, Bounds(16, 78, 137, 21)},
-        {win->maxEdit3, Bounds(170, 77, 169, 21)},  {win->StopSearch, Bounds(8, 12, 129, 48)},
-        {win->aniSearch2, Bounds(17, 25, 22, 22)},  {win->bbBegin, Bounds(141, 12, 96, 48)},
-        {win->bbCancel, Bounds(243, 12, 96, 48)},   {win->BitBtn1, Bounds(8, 12, 57, 25)},
-        {win->bbPause, Bounds(3, 6, 44, 53)},       {win->aniSearch, Bounds(1, 1, 22, 22)},
+        {win->rbCopy, Bounds(8, 8, 113, 17)},        {win->imcopy, Bounds(24, 26, 64, 64)},
+        {win->rbCut, Bounds(8, 8, 113, 17)},         {win->imcut, Bounds(24, 26, 64, 64)},
+        {win->rbTrash, Bounds(8, 8, 113, 17)},       {win->imtrash, Bounds(24, 26, 64, 64)},
+        {win->rbDelete, Bounds(8, 8, 113, 17)},      {win->imdelete, Bounds(24, 26, 64, 64)},
+        {win->rbCrush, Bounds(8, 8, 113, 17)},       {win->imcrash, Bounds(24, 26, 64, 64)},
+        {win->Image6, Bounds(9, 38, 24, 24)},        {win->Image4, Bounds(9, 78, 24, 24)},
+        {win->EditFSMin, Bounds(16, 32, 137, 21)},   {win->Edit1, Bounds(152, 32, 18, 21)},
+        {win->minEdit3, Bounds(170, 32, 169, 21)},   {win->EditFSMax, Bounds(16, 78, 137, 21)},
+        {win->maxEdit3, Bounds(170, 77, 169, 21)},   {win->StopSearch, Bounds(8, 12, 129, 48)},
+        {win->aniSearch2, Bounds(17, 25, 22, 22)},   {win->bbBegin, Bounds(141, 12, 96, 48)},
+        {win->bbCancel, Bounds(243, 12, 96, 48)},    {win->BitBtn1, Bounds(8, 12, 57, 25)},
+        {win->bbPause, Bounds(3, 6, 44, 53)},        {win->aniSearch, Bounds(1, 1, 22, 22)},
         {win->aniProgressBar, Bounds(3, 7, 18, 11)}, {win->pExists, Bounds(122, 144, 233, 81)},
         {win->cbStart, Bounds(24, 8, 300, 17)},
     };
@@ -802,15 +806,19 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
          [this] { return win->EditFSMax->Text() != "5"; }},
         {"EditFSMin.OnKeyPress", [] {}, [] {}, refusesLetter(win->EditFSMin)},
         {"EditFSMax.OnKeyPress", [] {}, [] {}, refusesLetter(win->EditFSMax)},
-        {"aniSearch.OnStart", [this] { win->aniSearch2->SetLeft(0); }, [this] { win->aniSearch->OnStart(win->aniSearch); },
+        {"aniSearch.OnStart", [this] { win->aniSearch2->SetLeft(0); },
+         [this] { win->aniSearch->OnStart(win->aniSearch); },
          [this] { return win->aniSearch2->Left() == win->StopSearch->Left() + 10; }},
         {"imcut.OnClick", [] {}, [this] { win->imcut->OnClick(win->imcut); }, [this] { return win->rbCut->Checked(); }},
         {"Panel10.OnClick", [] {}, [this] { win->Panel10->OnClick(win->Panel10); },
          [this] { return win->rbCopy->Checked() && !win->rbCut->Checked(); }},
         {"SettingsLabel.OnClick", [] {}, [this] { win->SettingsLabel->OnClick(win->SettingsLabel); },
-         [this] { return win->Timer3->Enabled() && win->Timer3->Tag == 5 && FinishAnimation() && win->ScrollBox2->Tag == 5; }},
-            // The filters.
-        {"ScrollBox1.OnMouseWheelDown", [this] {
+         [this] {
+             return win->Timer3->Enabled() && win->Timer3->Tag == 5 && FinishAnimation() && win->ScrollBox2->Tag == 5;
+         }},
+        // The filters.
+        {"ScrollBox1.OnMouseWheelDown",
+         [this] {
              Open(2);
              win->ScrollBox1->SetVertScrollPosition(0);
          },
@@ -827,7 +835,9 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
              win->ExtList->SetChecked(0, false);
          },
          [this] { win->ExtList->OnClickCheck(win->ExtList); },
-         [this] { return win->cbFName->Text().find("*.doc") == std::string::npos && win->cbFName->Text().find("*.txt") == 0; }},
+         [this] {
+             return win->cbFName->Text().find("*.doc") == std::string::npos && win->cbFName->Text().find("*.txt") == 0;
+         }},
         {"cbSelAll.OnClick", [this] { ASSERT_FALSE(win->cbSelAll->Checked()); }, [this] { Click(win->cbSelAll); },
          [this] {
              return win->ExtList->Checked(0) && win->ExtList->Checked(1) &&
@@ -838,14 +848,16 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
         {"cbTL2.OnChange", [this, listTime] { listTime(win->cbTL2, win->dtp2); },
          [this] { win->cbTL2->OnChange(win->cbTL2); }, [this, listedTime] { return listedTime(win->dtp2); }},
         // Text written into a size field notifies the field's change as typing does.
-        {"EditFSMin.OnChange", [this] { win->FMinSize = win->FMaxSize = 0; }, [this] { win->EditFSMin->SetText("2048"); },
+        {"EditFSMin.OnChange", [this] { win->FMinSize = win->FMaxSize = 0; },
+         [this] { win->EditFSMin->SetText("2048"); },
          [this] { return win->minEdit3->Text() == "= 0M 2K 0B" && win->FMinSize == 2048 && win->FMaxSize == 0; }},
-        {"EditFSMax.OnChange", [this] { win->FMinSize = win->FMaxSize = 0; }, [this] { win->EditFSMax->SetText("3072"); },
+        {"EditFSMax.OnChange", [this] { win->FMinSize = win->FMaxSize = 0; },
+         [this] { win->EditFSMax->SetText("3072"); },
          [this] { return win->maxEdit3->Text() == "= 0M 3K 0B" && win->FMaxSize == 3072 && win->FMinSize == 0; }},
-        {"cbFSMin.OnChange", [this] { win->cbFSMin->SetItemIndex(1); }, [this] { win->cbFSMin->OnChange(win->cbFSMin); },
-         [this] { return win->FMinSize == 2048 * 1024; }},
-        {"cbFSMax.OnChange", [this] { win->cbFSMax->SetItemIndex(1); }, [this] { win->cbFSMax->OnChange(win->cbFSMax); },
-         [this] { return win->FMaxSize == 3072 * 1024; }},
+        {"cbFSMin.OnChange", [this] { win->cbFSMin->SetItemIndex(1); },
+         [this] { win->cbFSMin->OnChange(win->cbFSMin); }, [this] { return win->FMinSize == 2048 * 1024; }},
+        {"cbFSMax.OnChange", [this] { win->cbFSMax->SetItemIndex(1); },
+         [this] { win->cbFSMax->OnChange(win->cbFSMax); }, [this] { return win->FMaxSize == 3072 * 1024; }},
         // The sources and the destination: the trees are asked to show the chosen entry.
         {"sourceList.OnClick",
          [this, recorder] {
@@ -883,7 +895,8 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
              SourceTreeView = nullptr;
              return r.right == win->Panel8->Width() && r.bottom == win->Panel8->Height();
          }},
-        {"BitBtn2.OnClick", [this, &folder] { win->cbPath->SetText(folder.Path()); }, [this] { win->BitBtn2->OnClick(win->BitBtn2); },
+        {"BitBtn2.OnClick", [this, &folder] { win->cbPath->SetText(folder.Path()); },
+         [this] { win->BitBtn2->OnClick(win->BitBtn2); },
          [&asked] { return asked == std::vector<std::string>{"Input New Folder Name: New Folder"}; }},
         {"BitBtn4.OnClick",
          [this, &asked, &folder] {
@@ -891,7 +904,9 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
              win->cbPath->SetText(folder / "Old");
          },
          [this] { win->BitBtn4->OnClick(win->BitBtn4); },
-         [&asked] { return asked.size() == 1 && asked[0].size() > 4 && asked[0].substr(asked[0].size() - 5) == ": Old"; }},
+         [&asked] {
+             return asked.size() == 1 && asked[0].size() > 4 && asked[0].substr(asked[0].size() - 5) == ": Old";
+         }},
         // The settings, in a registry of the test's own.
         {"cbStart.OnClick", [this] { Open(5); }, [this] { Click(win->cbStart); },
          [] {
@@ -900,12 +915,12 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
          }},
         {"cbContext.OnClick", [] {}, [this] { Click(win->cbContext); },
          [] { return RegistrySandbox::KeyExists(HKEY_CLASSES_ROOT, "Folder\\shell\\Vandle\\command"); }},
-        {"cbMonitorClipboard.OnClick", [] {},
-         [this] { Click(win->cbMonitorClipboard); },
+        {"cbMonitorClipboard.OnClick", [] {}, [this] { Click(win->cbMonitorClipboard); },
          [] { return RegistrySandbox::ValueExists(HKEY_CURRENT_USER, "SOFTWARE\\QuorVandle", "MonitorClipboard"); }},
         // The links of the "About" page and the help.
         // With a help file beside the program, as the help link then opens it and not the web page.
-        {"Label8.OnClick", [&opened, helpFile] {
+        {"Label8.OnClick",
+         [&opened, helpFile] {
              opened.clear();
              test_support::WriteBytes(helpFile, "help");
          },
@@ -916,7 +931,8 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
          }},
         {"Label9.OnClick", [&opened] { opened.clear(); }, [this] { win->Label9->OnClick(win->Label9); },
          [&opened] { return opened.size() == 1 && opened[0].rfind("mailto:", 0) == 0; }},
-        {"Label11.OnClick", [&opened, helpFile] {
+        {"Label11.OnClick",
+         [&opened, helpFile] {
              opened.clear();
              test_support::WriteBytes(helpFile, "help");
          },
@@ -949,7 +965,8 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
              win->PageControl1->SetParentColor(true);
              return filled;
          }},
-        {"bbCancel.OnClick", [this] { win->pExists->SetVisible(true); }, [this] { win->bbCancel->OnClick(win->bbCancel); },
+        {"bbCancel.OnClick", [this] { win->pExists->SetVisible(true); },
+         [this] { win->bbCancel->OnClick(win->bbCancel); },
          [this] { return !win->pExists->Visible() && win->Memo1->Text().find("**Report**") != std::string::npos; }},
         // The creation handler again: the hint timing, the trees' timers.
         {"OnCreate", [] { Application->HintPause = 0; }, [w, this] { win->OnCreate(w); },
@@ -965,7 +982,8 @@ TEST_F(LayoutWindowTest, EventsOfTheStoredFormReachTheirHandlers) {
     std::vector<Binding> titles;
     for (int i = 0; i < 6; ++i) {
         // A click on a title opens its section; the pointer over another title colours it and its icons.
-        titles.push_back({"FSectionLabels[" + std::to_string(i) + "].OnClick", [] {}, [this, i] { win->FSectionLabels[i]->OnClick(win->FSectionLabels[i]); },
+        titles.push_back({"FSectionLabels[" + std::to_string(i) + "].OnClick", [] {},
+                          [this, i] { win->FSectionLabels[i]->OnClick(win->FSectionLabels[i]); },
                           [this, i] { return FinishAnimation() && win->ScrollBox2->Tag == i; }});
         const int other = (i + 1) % 6;
         titles.push_back({"FSectionLabels[" + std::to_string(other) + "].OnMouseMove", [this, i] { Open(i); },

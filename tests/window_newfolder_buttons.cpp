@@ -6,7 +6,6 @@
 
 #include <shlobj.h>
 
-
 namespace {
 
 // Takes the destination dialog's place for one test and records what it is asked to select.
@@ -36,7 +35,8 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         auto* self = reinterpret_cast<FakeDestinationDialog*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-        if (self && msg == BFFM_SETSELECTIONA && wp == TRUE) self->requests.push_back(reinterpret_cast<const char*>(lp));
+        if (self && msg == BFFM_SETSELECTIONA && wp == TRUE)
+            self->requests.push_back(reinterpret_cast<const char*>(lp));
         if (self && msg == WM_SETFOCUS) self->focused = true;
         return DefWindowProcA(h, msg, wp, lp);
     }

@@ -116,8 +116,8 @@ TEST_F(NewDirTest, EnterActsAsOkOnlyWhenOkIsEnabledAndEscapeCancels) {
         TModalResult expected;
     };
     const KeyCase cases[] = {
-        {VK_RETURN, "Fresh", mrOk}, {VK_RETURN, "Taken", mrNone}, {VK_ESCAPE, "Taken", mrCancel},
-        {VK_ESCAPE, "Fresh", mrCancel}, {'A', "Fresh", mrNone}, {VK_SPACE, "Fresh", mrNone},
+        {VK_RETURN, "Fresh", mrOk},     {VK_RETURN, "Taken", mrNone}, {VK_ESCAPE, "Taken", mrCancel},
+        {VK_ESCAPE, "Fresh", mrCancel}, {'A', "Fresh", mrNone},       {VK_SPACE, "Fresh", mrNone},
     };
     for (const KeyCase& c : cases) {
         d->SetModalResult(mrNone);

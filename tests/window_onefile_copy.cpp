@@ -11,8 +11,7 @@ namespace {
 
 class CopyOneFile : public OneFileTest {};
 
-TEST_F(CopyOneFile, CopyOfANewFileIsCountedAndClearsTheFileLine)
-{
+TEST_F(CopyOneFile, CopyOfANewFileIsCountedAndClearsTheFileLine) {
     const std::string src = Dir / "a.txt", dst = Dir / "a-copy.txt";
     WriteBytes(src, "hello world");
     Win->FCopiedBytes = 100;  // an earlier file of the run
@@ -29,8 +28,7 @@ TEST_F(CopyOneFile, CopyOfANewFileIsCountedAndClearsTheFileLine)
     EXPECT_EQ(Win->FileProgressBar->Max(), 0);
 }
 
-TEST_F(CopyOneFile, SpeedIsBytesCopiedPerMillisecondOfTheRun)
-{
+TEST_F(CopyOneFile, SpeedIsBytesCopiedPerMillisecondOfTheRun) {
     const std::string src = Dir / "a.txt";
     WriteBytes(src, std::string(5000, 'z'));
     Win->FCopiedBytes = 1000000000000LL;
@@ -52,8 +50,7 @@ TEST_F(CopyOneFile, SpeedIsBytesCopiedPerMillisecondOfTheRun)
     EXPECT_LE(speed, bytes / lowest);
 }
 
-TEST_F(CopyOneFile, CutMovesTheFileOnlyAfterAWholeCopy)
-{
+TEST_F(CopyOneFile, CutMovesTheFileOnlyAfterAWholeCopy) {
     const std::string src = Dir / "move-me.txt", dst = Dir / "moved.txt";
     WriteBytes(src, "content");
     ASSERT_TRUE(SetFileAttributesA(src.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -66,8 +63,7 @@ TEST_F(CopyOneFile, CutMovesTheFileOnlyAfterAWholeCopy)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(CopyOneFile, CutOfASourceThatCannotBeDeletedCountsAsDoneAndAsError)
-{
+TEST_F(CopyOneFile, CutOfASourceThatCannotBeDeletedCountsAsDoneAndAsError) {
     const std::string src = Dir / "held.txt", dst = Dir / "copy.txt";
     WriteBytes(src, "readable");
     {
@@ -79,13 +75,12 @@ TEST_F(CopyOneFile, CutOfASourceThatCannotBeDeletedCountsAsDoneAndAsError)
     EXPECT_EQ(ReadBytes(dst), "readable");
     EXPECT_EQ(Count(), (Counters{1, 1, 8}));
     EXPECT_EQ(Log(), LoggedAlone(Sentence(LastErrorText(ERROR_SHARING_VIOLATION),
-                              " File " + src + " is copied but failed to be deleted!")))
+                                          " File " + src + " is copied but failed to be deleted!")))
         << Log();
     EXPECT_NE(Win->LabelSpeed->Caption().find("  Speed "), std::string::npos);
 }
 
-TEST_F(CopyOneFile, FailedCopyIsLoggedAndACutKeepsItsSource)
-{
+TEST_F(CopyOneFile, FailedCopyIsLoggedAndACutKeepsItsSource) {
     const std::string src = Dir / "locked.txt", dst = Dir / "never.txt";
     WriteBytes(src, "locked");
     for (TOperation op : {opCopy, opCut}) {
@@ -100,14 +95,13 @@ TEST_F(CopyOneFile, FailedCopyIsLoggedAndACutKeepsItsSource)
         EXPECT_FALSE(IsFile(dst));
         EXPECT_EQ(Count(), (Counters{before.done, before.errors + 1, 0}));
         EXPECT_EQ(Log(), LoggedAlone(Sentence(LastErrorText(ERROR_SHARING_VIOLATION),
-                                  " Failed to copy file from " + src + " to " + dst)))
+                                              " Failed to copy file from " + src + " to " + dst)))
             << Log();
         EXPECT_EQ(Win->FileProgressLabel->Caption(), "");
     }
 }
 
-TEST_F(CopyOneFile, DoNotCreateSubdirectoryPutsTheFileInTheRunsDestinationFolder)
-{
+TEST_F(CopyOneFile, DoNotCreateSubdirectoryPutsTheFileInTheRunsDestinationFolder) {
     // Destination D\out, source folder C\data: the walk hands over D\out\data\sub\a.txt.
     const std::string out = Dir / "out";
     ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr));

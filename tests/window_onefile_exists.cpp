@@ -13,8 +13,7 @@ namespace {
 
 class ExistingFile : public OneFileTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         OneFileTest::SetUp();
         src = Dir / "a.txt";
         dst = Dir / "out\\a.txt";
@@ -24,8 +23,7 @@ protected:
     }
 
     // The names in the destination folder other than a.txt.
-    std::vector<std::string> OtherNames() const
-    {
+    std::vector<std::string> OtherNames() const {
         std::vector<std::string> names;
         WIN32_FIND_DATAA entry;
         HANDLE search = FindFirstFileA((Dir / "out\\*").c_str(), &entry);
@@ -40,8 +38,7 @@ protected:
 
     // True when `name` is base + tag + a stamp of the current time (within the test's seconds) + ext.
     static bool IsStamped(const std::string& name, const std::string& base, const std::string& tag,
-                          const std::string& ext, TDateTime from, TDateTime to)
-    {
+                          const std::string& ext, TDateTime from, TDateTime to) {
         const std::string head = base + tag;
         if (name.size() != head.size() + 19 + ext.size() || name.compare(0, head.size(), head) != 0 ||
             name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
@@ -55,8 +52,7 @@ protected:
     std::string src, dst;
 };
 
-TEST_F(ExistingFile, TheQuestionShowsBothFilesAndSkipLeavesThemAlone)
-{
+TEST_F(ExistingFile, TheQuestionShowsBothFilesAndSkipLeavesThemAlone) {
     SetLocalWriteTime(src, LocalTime(2010, 11, 2, 14, 5, 8));
     SetLocalWriteTime(dst, LocalTime(2009, 1, 31, 23, 59, 58));
     AnswerFileDialog(2);
@@ -77,8 +73,7 @@ TEST_F(ExistingFile, TheQuestionShowsBothFilesAndSkipLeavesThemAlone)
     EXPECT_EQ(Win->FileProgressBar->Max(), 0);
 }
 
-TEST_F(ExistingFile, AHugeDestinationIsShownAndComparedByItsFullSize)
-{
+TEST_F(ExistingFile, AHugeDestinationIsShownAndComparedByItsFullSize) {
     // 5 GiB, sparse: no 32-bit field can hold it.
     const int64_t huge = 5LL << 30;
     ASSERT_TRUE(MakeSparseFile(dst, huge));
@@ -96,8 +91,7 @@ TEST_F(ExistingFile, AHugeDestinationIsShownAndComparedByItsFullSize)
     EXPECT_EQ(Count(), (Counters{0, 0, 0}));
 }
 
-TEST_F(ExistingFile, OverwriteReplacesEvenAReadOnlyFile)
-{
+TEST_F(ExistingFile, OverwriteReplacesEvenAReadOnlyFile) {
     ASSERT_TRUE(SetFileAttributesA(dst.c_str(), FILE_ATTRIBUTE_READONLY));
     AnswerFileDialog(1);
     Win->ProcessOneFile(src, dst, 11, opCopy);
@@ -106,8 +100,7 @@ TEST_F(ExistingFile, OverwriteReplacesEvenAReadOnlyFile)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(ExistingFile, OverwriteOfTheSourceItselfInAnotherLetterCaseCopiesBesideIt)
-{
+TEST_F(ExistingFile, OverwriteOfTheSourceItselfInAnotherLetterCaseCopiesBesideIt) {
     AnswerFileDialog(1);
     std::string upper = src;
     for (size_t i = upper.rfind('\\') + 1; i < upper.size(); ++i) upper[i] = static_cast<char>(toupper(upper[i]));
@@ -122,12 +115,11 @@ TEST_F(ExistingFile, OverwriteOfTheSourceItselfInAnotherLetterCaseCopiesBesideIt
     EXPECT_EQ(Log(), LoggedAlone("\r\nFile " + src + " already exists, create a new file Copy of A.TXT!"));
 }
 
-TEST_F(ExistingFile, UpdateCopiesOverAnOlderOrDifferentDestinationOnly)
-{
+TEST_F(ExistingFile, UpdateCopiesOverAnOlderOrDifferentDestinationOnly) {
     struct {
         const char* name;
-        int dstSecond;      // the source is at :30
-        size_t dstSize;     // the source has 11 bytes
+        int dstSecond;   // the source is at :30
+        size_t dstSize;  // the source has 11 bytes
         bool copies;
     } const cases[] = {
         {"destination older", 10, 3, true},
@@ -157,8 +149,7 @@ TEST_F(ExistingFile, UpdateCopiesOverAnOlderOrDifferentDestinationOnly)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(ExistingFile, ARememberedAnswerIsUsedWithoutAskingUntilTheBoxIsOff)
-{
+TEST_F(ExistingFile, ARememberedAnswerIsUsedWithoutAskingUntilTheBoxIsOff) {
     AnswerFileDialog(2);
     FileExistsForm->cbSameSelection->SetChecked(true);
     FileExistsForm->cbSameSelection->Tag = 3;
@@ -190,8 +181,7 @@ TEST_F(ExistingFile, ARememberedAnswerIsUsedWithoutAskingUntilTheBoxIsOff)
     EXPECT_EQ(Count(), (Counters{1, 0, 11}));
 }
 
-TEST_F(ExistingFile, AutoRenameOfTheNewFileCopiesBesideTheOldOne)
-{
+TEST_F(ExistingFile, AutoRenameOfTheNewFileCopiesBesideTheOldOne) {
     AnswerFileDialog(4);
     ASSERT_TRUE(FileExistsForm->RenameNewFile1->Checked);
     const TDateTime from = Now();
@@ -206,8 +196,7 @@ TEST_F(ExistingFile, AutoRenameOfTheNewFileCopiesBesideTheOldOne)
     EXPECT_EQ(Count(), (Counters{1, 0, 11}));
 }
 
-TEST_F(ExistingFile, AutoRenameOfTheOldFileMovesItAsideWithItsAttributes)
-{
+TEST_F(ExistingFile, AutoRenameOfTheOldFileMovesItAsideWithItsAttributes) {
     AnswerFileDialog(4);
     FileExistsForm->RenameOldFile1Click(FileExistsForm->RenameOldFile1);
     ASSERT_FALSE(FileExistsForm->RenameNewFile1->Checked);
@@ -227,8 +216,7 @@ TEST_F(ExistingFile, AutoRenameOfTheOldFileMovesItAsideWithItsAttributes)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(ExistingFile, AutoRenameOfAnOldFileThatCannotMoveIsLoggedAndKeepsItsAttributes)
-{
+TEST_F(ExistingFile, AutoRenameOfAnOldFileThatCannotMoveIsLoggedAndKeepsItsAttributes) {
     AnswerFileDialog(4);
     // Both items unticked also means "Rename Old File".
     FileExistsForm->RenameNewFile1Click(FileExistsForm->RenameNewFile1);
@@ -244,13 +232,13 @@ TEST_F(ExistingFile, AutoRenameOfAnOldFileThatCannotMoveIsLoggedAndKeepsItsAttri
     EXPECT_EQ(GetFileAttributesA(dst.c_str()), attributes);
     EXPECT_TRUE(OtherNames().empty());
     EXPECT_EQ(Count(), (Counters{0, 1, 0}));
-    const std::string head = Sentence(LastErrorText(ERROR_SHARING_VIOLATION), " So failed to rename old file " + dst + " to ");
+    const std::string head =
+        Sentence(LastErrorText(ERROR_SHARING_VIOLATION), " So failed to rename old file " + dst + " to ");
     EXPECT_EQ(Log().find(head), 0u) << Log();
     EXPECT_NE(Log().find("_Renamed_At_"), std::string::npos) << Log();
 }
 
-TEST_F(ExistingFile, ARememberedAutoRenameReadsTheRenameSideAtEachFile)
-{
+TEST_F(ExistingFile, ARememberedAutoRenameReadsTheRenameSideAtEachFile) {
     TCustomForm::ShowModalHook = [](TCustomForm*) {
         ADD_FAILURE() << "the remembered answer should be used";
         return 2;

@@ -23,7 +23,6 @@
 
 namespace onefile_test {
 
-
 // A sentence of the log that gives the reason of a failure.
 inline std::string Sentence(const std::string& text, const std::string& rest) { return "\r\nBecause " + text + rest; }
 
@@ -40,15 +39,13 @@ struct Counters {
     bool operator==(const Counters& o) const { return done == o.done && errors == o.errors && copied == o.copied; }
 };
 
-inline std::ostream& operator<<(std::ostream& os, const Counters& c)
-{
+inline std::ostream& operator<<(std::ostream& os, const Counters& c) {
     return os << "{done " << c.done << ", errors " << c.errors << ", copied " << c.copied << "}";
 }
 
 class OneFileTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         MainWindowTest::SetUp();
         ASSERT_NE(FileExistsForm, nullptr);
         ASSERT_NE(FolderExistsForm, nullptr);
@@ -63,15 +60,13 @@ protected:
         Win->FDestPath = Dir.Path();
         Win->Memo1->Clear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CrushWriteHook = nullptr;
         MainWindowTest::TearDown();
     }
 
     // The file-exists dialog answers `code`; what it was shown is kept in Asked.
-    void AnswerFileDialog(int code)
-    {
+    void AnswerFileDialog(int code) {
         TCustomForm::ShowModalHook = [this, code](TCustomForm* form) {
             EXPECT_EQ(form, FileExistsForm);
             Asked.push_back({FileExistsForm->FileLabel->Caption(), FileExistsForm->CompInfoLabel->Caption(),

@@ -12,8 +12,7 @@ namespace {
 
 class CopyProgress : public OneFileTest {
 protected:
-    DWORD Report(int64_t total, int64_t done)
-    {
+    DWORD Report(int64_t total, int64_t done) {
         LARGE_INTEGER t, d;
         t.QuadPart = total;
         d.QuadPart = done;
@@ -22,8 +21,7 @@ protected:
 
     // True when a stopped copy holds its partial file: the file is there, and nothing else can open it
     // (so nothing takes it for a whole file).
-    static bool StoppedCopyAt(const std::string& path)
-    {
+    static bool StoppedCopyAt(const std::string& path) {
         if (!Exists(path)) return false;
         HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, 0, nullptr);
@@ -33,8 +31,7 @@ protected:
     }
 
     // A timer of the main window whose handler runs inside the message pumps of the copy.
-    TTimer* StartTimer(unsigned interval, TNotifyEvent handler)
-    {
+    TTimer* StartTimer(unsigned interval, TNotifyEvent handler) {
         auto* timer = new TTimer(Win);
         timer->SetInterval(interval);
         timer->SetOnTimer(std::move(handler));
@@ -42,14 +39,20 @@ protected:
     }
 };
 
-TEST_F(CopyProgress, TheFileBarShowsTheCopyScaledIntoItsRange)
-{
+TEST_F(CopyProgress, TheFileBarShowsTheCopyScaledIntoItsRange) {
     const int64_t GiB = 1LL << 30;
     struct {
         int64_t total, done;
     } const cases[] = {
-        {1000, 0}, {1000, 500}, {1000, 1000}, {2 * GiB - 1, GiB}, {2 * GiB, GiB}, {3 * GiB, 3 * GiB / 2},
-        {5 * GiB, 5 * GiB}, {1LL << 40, 1LL << 39}, {(1LL << 62) + 12345, 1LL << 61},
+        {1000, 0},
+        {1000, 500},
+        {1000, 1000},
+        {2 * GiB - 1, GiB},
+        {2 * GiB, GiB},
+        {3 * GiB, 3 * GiB / 2},
+        {5 * GiB, 5 * GiB},
+        {1LL << 40, 1LL << 39},
+        {(1LL << 62) + 12345, 1LL << 61},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.total) + " / " + std::to_string(c.done));
@@ -69,8 +72,7 @@ TEST_F(CopyProgress, TheFileBarShowsTheCopyScaledIntoItsRange)
     }
 }
 
-TEST_F(CopyProgress, TheFlagsTurnIntoStopAndCancel)
-{
+TEST_F(CopyProgress, TheFlagsTurnIntoStopAndCancel) {
     EXPECT_EQ(Report(10, 5), static_cast<DWORD>(PROGRESS_CONTINUE));
     Win->FPaused = true;
     EXPECT_EQ(Report(10, 5), static_cast<DWORD>(PROGRESS_STOP));
@@ -80,8 +82,7 @@ TEST_F(CopyProgress, TheFlagsTurnIntoStopAndCancel)
     EXPECT_EQ(Report(10, 5), static_cast<DWORD>(PROGRESS_CANCEL));
 }
 
-TEST_F(CopyProgress, TheRoutineServesTheWindowItIsGivenNotTheGlobalOne)
-{
+TEST_F(CopyProgress, TheRoutineServesTheWindowItIsGivenNotTheGlobalOne) {
     // The program's global window names no window (or another one): the copy still reports to the
     // window that runs it, and that window's flags act.
     QuorCopyPasteWin = nullptr;
@@ -101,8 +102,7 @@ TEST_F(CopyProgress, TheRoutineServesTheWindowItIsGivenNotTheGlobalOne)
               static_cast<DWORD>(PROGRESS_CANCEL));
 }
 
-TEST_F(CopyProgress, CancelPressedInsideTheRoutinesPumpCancelsThatCall)
-{
+TEST_F(CopyProgress, CancelPressedInsideTheRoutinesPumpCancelsThatCall) {
     bool ran = false;
     StartTimer(1, [&](TObject*) {
         ran = true;
@@ -116,8 +116,7 @@ TEST_F(CopyProgress, CancelPressedInsideTheRoutinesPumpCancelsThatCall)
     EXPECT_EQ(answer, static_cast<DWORD>(PROGRESS_CANCEL));
 }
 
-TEST_F(CopyProgress, APausedCopyWaitsAndGoesOnWithoutASentence)
-{
+TEST_F(CopyProgress, APausedCopyWaitsAndGoesOnWithoutASentence) {
     const std::string src = Dir / "big.bin", dst = Dir / "copy.bin";
     std::string data(3 * 1024 * 1024 + 77, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 4096);
@@ -141,8 +140,7 @@ TEST_F(CopyProgress, APausedCopyWaitsAndGoesOnWithoutASentence)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(CopyProgress, CancelWhilePausedEndsTheCopyAndLeavesNoPartialFile)
-{
+TEST_F(CopyProgress, CancelWhilePausedEndsTheCopyAndLeavesNoPartialFile) {
     const std::string src = Dir / "big.bin", dst = Dir / "copy.bin";
     WriteBytes(src, std::string(2 * 1024 * 1024, 'p'));
     Win->FPaused = true;
@@ -166,8 +164,7 @@ TEST_F(CopyProgress, CancelWhilePausedEndsTheCopyAndLeavesNoPartialFile)
         << Log();
 }
 
-TEST_F(CopyProgress, ACancelledCopyIsLoggedAndRemoved)
-{
+TEST_F(CopyProgress, ACancelledCopyIsLoggedAndRemoved) {
     const std::string src = Dir / "a.bin", dst = Dir / "b.bin";
     WriteBytes(src, std::string(100000, 'c'));
     Win->FAbort = true;
@@ -181,8 +178,7 @@ TEST_F(CopyProgress, ACancelledCopyIsLoggedAndRemoved)
         << Log();
 }
 
-TEST_F(CopyProgress, ErrorTextAndStampedNamesOfTheWindow)
-{
+TEST_F(CopyProgress, ErrorTextAndStampedNamesOfTheWindow) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     const std::string notFound = Win->LastErrorText();
     EXPECT_EQ(notFound, LastErrorText(ERROR_FILE_NOT_FOUND));

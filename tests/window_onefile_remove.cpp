@@ -13,8 +13,7 @@ class RemoveOneFile : public OneFileTest {};
 
 // ---- Delete ----
 
-TEST_F(RemoveOneFile, DeleteRemovesTheFileReadOnlyOrNot)
-{
+TEST_F(RemoveOneFile, DeleteRemovesTheFileReadOnlyOrNot) {
     const std::string plain = Dir / "plain.txt", readOnly = Dir / "readonly.txt";
     WriteBytes(plain, "abc");
     WriteBytes(readOnly, "def");
@@ -32,8 +31,7 @@ TEST_F(RemoveOneFile, DeleteRemovesTheFileReadOnlyOrNot)
     EXPECT_EQ(Win->FileProgressLabel->Caption(), "Deleting " + readOnly);
 }
 
-TEST_F(RemoveOneFile, DeleteThatFailsIsLoggedAndCounted)
-{
+TEST_F(RemoveOneFile, DeleteThatFailsIsLoggedAndCounted) {
     const std::string held = Dir / "held.txt", missing = Dir / "missing.txt";
     WriteBytes(held, "keep me");
     {
@@ -55,8 +53,7 @@ TEST_F(RemoveOneFile, DeleteThatFailsIsLoggedAndCounted)
 // ---- Move to trash ----
 
 // A path of exactly `length` characters in the test folder: sub-folders of long names, then a file.
-std::string PathOfLength(const std::string& base, size_t length)
-{
+std::string PathOfLength(const std::string& base, size_t length) {
     std::string path = base;
     while (path.size() + 1 + 60 < length) {
         path += "\\" + std::string(50, 'd');
@@ -67,8 +64,7 @@ std::string PathOfLength(const std::string& base, size_t length)
     return path;
 }
 
-TEST_F(RemoveOneFile, MoveToTrashTakesPathsUpTo254Characters)
-{
+TEST_F(RemoveOneFile, MoveToTrashTakesPathsUpTo254Characters) {
     const std::string shortPath = Dir / "to-trash.txt";
     const std::string longest = PathOfLength(Dir.Path(), 254);
     ASSERT_EQ(longest.size(), 254u);
@@ -85,8 +81,7 @@ TEST_F(RemoveOneFile, MoveToTrashTakesPathsUpTo254Characters)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(RemoveOneFile, MoveToTrashRefusesAPathTooLongForItsRequest)
-{
+TEST_F(RemoveOneFile, MoveToTrashRefusesAPathTooLongForItsRequest) {
     const std::string tooLong = PathOfLength(Dir.Path(), 255);
     ASSERT_EQ(tooLong.size(), 255u);
     WriteBytes(tooLong, "stays");
@@ -104,8 +99,7 @@ TEST_F(RemoveOneFile, MoveToTrashRefusesAPathTooLongForItsRequest)
 // The shell's own error window is not suppressed: a timer answers it as the user would.
 class ShellBoxCloser {
 public:
-    explicit ShellBoxCloser(TComponent* owner) : timer_(new TTimer(owner))
-    {
+    explicit ShellBoxCloser(TComponent* owner) : timer_(new TTimer(owner)) {
         timer_->SetInterval(50);
         timer_->SetOnTimer([this](TObject*) {
             EnumThreadWindows(GetCurrentThreadId(), &ShellBoxCloser::CloseDialog, reinterpret_cast<LPARAM>(this));
@@ -117,8 +111,7 @@ public:
     int Closed() const { return closed_; }
 
 private:
-    static BOOL CALLBACK CloseDialog(HWND h, LPARAM self)
-    {
+    static BOOL CALLBACK CloseDialog(HWND h, LPARAM self) {
         char name[64] = {};
         GetClassNameA(h, name, sizeof name);
         if (std::string(name) == "#32770" && IsWindowVisible(h)) {
@@ -131,8 +124,7 @@ private:
     int closed_ = 0;
 };
 
-TEST_F(RemoveOneFile, MoveToTrashOfAMissingFileIsLoggedAndCounted)
-{
+TEST_F(RemoveOneFile, MoveToTrashOfAMissingFileIsLoggedAndCounted) {
     const std::string missing = Dir / "missing.txt";
     ShellBoxCloser closer(Win);
     Win->ProcessOneFile(missing, "", 0, opTrash);
@@ -152,8 +144,7 @@ struct CrushCase {
     int barMax;
 };
 
-TEST_F(RemoveOneFile, CrushOverwritesBackwardsUnderANumericNameThenDeletes)
-{
+TEST_F(RemoveOneFile, CrushOverwritesBackwardsUnderANumericNameThenDeletes) {
     const CrushCase cases[] = {
         {1000, {{744, 256}, {488, 256}, {232, 256}, {0, 232}}, 3},
         {512, {{256, 256}, {0, 256}}, 2},
@@ -191,8 +182,7 @@ TEST_F(RemoveOneFile, CrushOverwritesBackwardsUnderANumericNameThenDeletes)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(RemoveOneFile, CrushTakesTheFirstFreeNumberAndSkipsTheRenameWhenAFolderHoldsIt)
-{
+TEST_F(RemoveOneFile, CrushTakesTheFirstFreeNumberAndSkipsTheRenameWhenAFolderHoldsIt) {
     for (int n = 0; n <= 3; ++n) WriteBytes(Dir / std::to_string(n), "other " + std::to_string(n));
     const std::string victim = Dir / "a.bin";
     WriteBytes(victim, std::string(300, 'x'));

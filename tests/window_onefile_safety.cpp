@@ -38,8 +38,7 @@ struct SameFileCase {
 
 void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.spelling.name << "_" << c.answer; }
 
-std::string ShortPath(const std::string& path)
-{
+std::string ShortPath(const std::string& path) {
     char buffer[MAX_PATH];
     const DWORD length = GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
     return length > 0 && length < MAX_PATH ? std::string(buffer, length) : std::string();
@@ -47,8 +46,7 @@ std::string ShortPath(const std::string& path)
 
 class SameFile : public OneFileTest, public testing::WithParamInterface<SameFileCase> {};
 
-TEST_P(SameFile, IsCopiedBesideItselfOrLeftByCutAndNeverDeleted)
-{
+TEST_P(SameFile, IsCopiedBesideItselfOrLeftByCutAndNeverDeleted) {
     const SameFileCase& c = GetParam();
     const std::string folder = Dir.Folder("long folder name");
     const std::string name = "long source name.txt";
@@ -101,8 +99,7 @@ const Spelling kSpellings[] = {
     {"short_name", [](const std::string& f, const TempFolder&) { return ShortPath(f); }},
 };
 
-std::vector<SameFileCase> SameFileCases()
-{
+std::vector<SameFileCase> SameFileCases() {
     std::vector<SameFileCase> cases;
     for (const Spelling& s : kSpellings) {
         cases.push_back({s, "Overwrite", opCopy, AnswerOverwrite});
@@ -122,15 +119,13 @@ INSTANTIATE_TEST_SUITE_P(EverySpelling, SameFile, testing::ValuesIn(SameFileCase
 
 class Replacement : public OneFileTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         OneFileTest::SetUp();
         src = Dir / "big.bin";
         out = Dir.Folder("out");
         dst = out + "\\big.bin";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetCopyWriteFailure(0, 0);
         OneFileTest::TearDown();
     }
@@ -138,8 +133,7 @@ protected:
     // Everything in the destination folder, by name.
     Snapshot Out() const { return TakeSnapshot(out); }
 
-    TTimer* StartTimer(unsigned interval, TNotifyEvent handler)
-    {
+    TTimer* StartTimer(unsigned interval, TNotifyEvent handler) {
         auto* timer = new TTimer(Win);
         timer->SetInterval(interval);
         timer->SetOnTimer(std::move(handler));
@@ -165,14 +159,14 @@ public:
     TQuorCopyPasteWin* Window() { return Win; }
 };
 
-TEST_P(FailedReplacement, LeavesTheOldFileAsItWasAndNoTemporary)
-{
+TEST_P(FailedReplacement, LeavesTheOldFileAsItWasAndNoTemporary) {
     // A cancel needs a copy still under way at the progress routine's first pumps, however quick the
     // disk: that source is a hole of 1 GiB (it costs no room); the others have 32 MiB of data.
     const bool cancels = std::string(GetParam().name) == "cancel_in_the_middle";
     const int64_t size = cancels ? int64_t(1) << 30 : int64_t(32) << 20;
     if (cancels) {
-        HANDLE file = CreateFileA(src.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            CreateFileA(src.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         LARGE_INTEGER end;
         end.QuadPart = size;
@@ -201,34 +195,32 @@ TEST_P(FailedReplacement, LeavesTheOldFileAsItWasAndNoTemporary)
     EXPECT_NE(Log().find(" Failed to copy file from " + src + " to " + dst), std::string::npos) << Log();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachFailure, FailedReplacement,
-    testing::Values(
-        FailureCase{"source_held_open_elsewhere", AnswerOverwrite,
-                    [](Replacement& t) -> std::shared_ptr<void> {
-                        return std::make_shared<HeldOpen>(static_cast<FailedReplacement&>(t).src, GENERIC_WRITE, 0);
-                    }},
-        FailureCase{"disk_full_in_the_middle", AnswerUpdate,
-                    [](Replacement&) -> std::shared_ptr<void> {
-                        SetCopyWriteFailure(3, ERROR_DISK_FULL);
-                        return nullptr;
-                    }},
-        FailureCase{"cancel_in_the_middle", AnswerOverwrite,
-                    [](Replacement& t) -> std::shared_ptr<void> {
-                        auto& test = static_cast<FailedReplacement&>(t);
-                        TQuorCopyPasteWin* win = test.Window();
-                        // "Cancel" once the copy is under way (what the button's handler does): the
-                        // timer runs only in the pumps of the copy's progress routine.
-                        test.StartTimer(5, [win](TObject* timer) {
-                            win->FAbort = true;
-                            static_cast<TTimer*>(timer)->SetEnabled(false);
-                        });
-                        return nullptr;
-                    }}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachFailure, FailedReplacement,
+                         testing::Values(FailureCase{"source_held_open_elsewhere", AnswerOverwrite,
+                                                     [](Replacement& t) -> std::shared_ptr<void> {
+                                                         return std::make_shared<HeldOpen>(
+                                                             static_cast<FailedReplacement&>(t).src, GENERIC_WRITE, 0);
+                                                     }},
+                                         FailureCase{"disk_full_in_the_middle", AnswerUpdate,
+                                                     [](Replacement&) -> std::shared_ptr<void> {
+                                                         SetCopyWriteFailure(3, ERROR_DISK_FULL);
+                                                         return nullptr;
+                                                     }},
+                                         FailureCase{"cancel_in_the_middle", AnswerOverwrite,
+                                                     [](Replacement& t) -> std::shared_ptr<void> {
+                                                         auto& test = static_cast<FailedReplacement&>(t);
+                                                         TQuorCopyPasteWin* win = test.Window();
+                                                         // "Cancel" once the copy is under way (what the button's handler does): the
+                                                         // timer runs only in the pumps of the copy's progress routine.
+                                                         test.StartTimer(5, [win](TObject* timer) {
+                                                             win->FAbort = true;
+                                                             static_cast<TTimer*>(timer)->SetEnabled(false);
+                                                         });
+                                                         return nullptr;
+                                                     }}),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Replacement, PauseAndGoOnReplaceTheOldFileOnlyAtTheEnd)
-{
+TEST_F(Replacement, PauseAndGoOnReplaceTheOldFileOnlyAtTheEnd) {
     std::string data(3 * 1024 * 1024 + 5, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 13 + i / 8191);
     ASSERT_TRUE(WriteBytes(src, data));
@@ -255,8 +247,7 @@ TEST_F(Replacement, PauseAndGoOnReplaceTheOldFileOnlyAtTheEnd)
 
 // ---- Cut deletes only the file it copied ----
 
-TEST_F(Replacement, CutKeepsASourceSwappedForALinkAfterTheWalksCheck)
-{
+TEST_F(Replacement, CutKeepsASourceSwappedForALinkAfterTheWalksCheck) {
     TempFolder outside("onefile outside");
     const std::string target = outside.File("keep.bin", "outside data");
     ASSERT_TRUE(WriteBytes(src, "the source"));
@@ -278,8 +269,7 @@ TEST_F(Replacement, CutKeepsASourceSwappedForALinkAfterTheWalksCheck)
 
 class CrushSafety : public OneFileTest {};
 
-TEST_F(CrushSafety, AFileThatCannotBeOpenedForWritingIsNeitherRenamedNorDeleted)
-{
+TEST_F(CrushSafety, AFileThatCannotBeOpenedForWritingIsNeitherRenamedNorDeleted) {
     const std::string victim = Dir / "in use.dat";
     // Held with read and delete sharing: the name could go, the data could not be overwritten.
     for (DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ | FILE_SHARE_DELETE)}) {
@@ -300,8 +290,7 @@ TEST_F(CrushSafety, AFileThatCannotBeOpenedForWritingIsNeitherRenamedNorDeleted)
     }
 }
 
-TEST_F(CrushSafety, AFileWithAnotherNameLosesOnlyThisName)
-{
+TEST_F(CrushSafety, AFileWithAnotherNameLosesOnlyThisName) {
     TempFolder outside("onefile outside");
     const std::string victim = Dir / "linked.dat";
     const std::string other = outside / "other name.dat";
@@ -318,8 +307,7 @@ TEST_F(CrushSafety, AFileWithAnotherNameLosesOnlyThisName)
                                  "overwritten!"));
 }
 
-TEST_F(CrushSafety, ANameSwappedForALinkAfterTheWalksCheckIsLeftAlone)
-{
+TEST_F(CrushSafety, ANameSwappedForALinkAfterTheWalksCheckIsLeftAlone) {
     TempFolder outside("onefile outside");
     const std::string target = outside.File("keep.bin", std::string(600, 'k'));
     const std::string victim = Dir / "victim.bin";

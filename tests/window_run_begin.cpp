@@ -17,8 +17,7 @@ constexpr int kSourcesSection = 1, kDestinationSection = 3, kProgressSection = 4
 class RunBegin : public RunTest {
 protected:
     // Runs `check` once at the first tick of a timer inside the run's message pumps.
-    void CheckDuringRun(std::function<void()> check)
-    {
+    void CheckDuringRun(std::function<void()> check) {
         auto* timer = new TTimer(Win);
         timer->SetInterval(1);
         timer->SetOnTimer([this, timer, check](TObject*) {
@@ -31,16 +30,14 @@ protected:
     }
     bool checked_ = false;
 
-    static std::vector<std::string> FileLines(const std::string& path)
-    {
+    static std::vector<std::string> FileLines(const std::string& path) {
         TStringList lines;
         if (FileExists(path)) lines.LoadFromFile(path);
         return std::vector<std::string>(lines.begin(), lines.end());
     }
 };
 
-TEST_F(RunBegin, WithoutSourcesItAsksForThemOnlyWhereTheyAreChosen)
-{
+TEST_F(RunBegin, WithoutSourcesItAsksForThemOnlyWhereTheyAreChosen) {
     Settle();
     Win->CopyCutLabelClick(Win->SourceLabel);
     Settle();
@@ -60,8 +57,7 @@ TEST_F(RunBegin, WithoutSourcesItAsksForThemOnlyWhereTheyAreChosen)
     EXPECT_TRUE(Idle());
 }
 
-TEST_F(RunBegin, ADestinationInsideASourceIsRefusedForEveryOperation)
-{
+TEST_F(RunBegin, ADestinationInsideASourceIsRefusedForEveryOperation) {
     dir.File("src\\a.txt", "a");
     for (TOperation op : {opCopy, opCut, opTrash, opDelete, opCrush}) {
         SCOPED_TRACE(OpName(op));
@@ -71,7 +67,8 @@ TEST_F(RunBegin, ADestinationInsideASourceIsRefusedForEveryOperation)
         Begin();
         ASSERT_EQ(1u, Boxes.size());
         EXPECT_EQ("Destination folder \n" + dir / "src\\inner" + "\nis the child of source folder or same as it\n" +
-                      dir / "src" + "\n\nPlease select another destination folder or remove the source folder from copy list.",
+                      dir / "src" +
+                      "\n\nPlease select another destination folder or remove the source folder from copy list.",
                   Boxes[0].text);
         EXPECT_EQ("a", ReadBytes(dir / "src\\a.txt"));
         EXPECT_FALSE(Exists(dir / "src\\inner"));
@@ -80,8 +77,7 @@ TEST_F(RunBegin, ADestinationInsideASourceIsRefusedForEveryOperation)
     }
 }
 
-TEST_F(RunBegin, ADriveRootSourceRefusesEveryDestinationOnItsDrive)
-{
+TEST_F(RunBegin, ADriveRootSourceRefusesEveryDestinationOnItsDrive) {
     dir.File("drive\\a.txt", "a");
     MappedDrive drive(dir / "drive");
     ASSERT_NE(0, drive.Letter());
@@ -92,8 +88,7 @@ TEST_F(RunBegin, ADriveRootSourceRefusesEveryDestinationOnItsDrive)
     EXPECT_FALSE(Exists(dir / "drive\\backup"));
 }
 
-TEST_F(RunBegin, CopyAndCutNeedADestinationButTheHistoryIsSavedFirst)
-{
+TEST_F(RunBegin, CopyAndCutNeedADestinationButTheHistoryIsSavedFirst) {
     dir.File("src\\a.txt", "a");
     for (TOperation op : {opCopy, opCut}) {
         SCOPED_TRACE(OpName(op));
@@ -113,8 +108,7 @@ TEST_F(RunBegin, CopyAndCutNeedADestinationButTheHistoryIsSavedFirst)
     }
 }
 
-TEST_F(RunBegin, NewTextsGoToTheTopOfTheirHistoriesOnce)
-{
+TEST_F(RunBegin, NewTextsGoToTheTopOfTheirHistoriesOnce) {
     dir.File("src\\a.txt", "a");
     Prepare(opCopy, {dir / "src"}, dir / "out");
     Win->cbFName->AddItem("*.old");
@@ -137,8 +131,7 @@ TEST_F(RunBegin, NewTextsGoToTheTopOfTheirHistoriesOnce)
 // History lines and typed texts far longer than a path: a destination longer than the system takes
 // is refused with a message before anything is stored; long lines already in the histories go
 // through a run and into the files whole.
-TEST_F(RunBegin, LongHistoryLinesRunAndADestinationPastThePathLimitIsRefused)
-{
+TEST_F(RunBegin, LongHistoryLinesRunAndADestinationPastThePathLimitIsRefused) {
     dir.File("src\\a.txt", "a");
     const std::string longMask = std::string(2500, 'm') + "*.txt";
     const std::string longPath = "C:\\" + std::string(3000, 'p');
@@ -163,8 +156,7 @@ TEST_F(RunBegin, LongHistoryLinesRunAndADestinationPastThePathLimitIsRefused)
     EXPECT_EQ((std::vector<std::string>{dir / "out", longPath}), FileLines(HistoryPath()));
 }
 
-TEST_F(RunBegin, AHistoryFileThatCannotBeWrittenStopsEverything)
-{
+TEST_F(RunBegin, AHistoryFileThatCannotBeWrittenStopsEverything) {
     dir.File("src\\a.txt", "a");
     Prepare(opCopy, {dir / "src"}, dir / "out");
     Win->cbFName->SetText("*.unsaved");
@@ -178,8 +170,7 @@ TEST_F(RunBegin, AHistoryFileThatCannotBeWrittenStopsEverything)
     EXPECT_EQ(kProgressSection, Win->ScrollBox2->Tag);
 }
 
-TEST_F(RunBegin, ThePlanListsOperationSourcesConditionsAndDestination)
-{
+TEST_F(RunBegin, ThePlanListsOperationSourcesConditionsAndDestination) {
     dir.File("src\\a.txt", "a");
     dir.File("src\\b.dat", "b");
     const std::string single = dir.File("single.txt", "s");
@@ -218,8 +209,7 @@ TEST_F(RunBegin, ThePlanListsOperationSourcesConditionsAndDestination)
     EXPECT_NE(std::string::npos, Log().find("\r\n2> File extension name can be any string.\r\n"));
 }
 
-TEST_F(RunBegin, ANoToTheFreeSpaceQuestionEndsTheRunBeforeTheWalk)
-{
+TEST_F(RunBegin, ANoToTheFreeSpaceQuestionEndsTheRunBeforeTheWalk) {
     dir.File("src\\a.txt", "a");
     Prepare(opCopy, {dir / "src"}, dir / "out");
     Win->FFoundBytes = 1LL << 62;  // more than any disk here holds
@@ -249,8 +239,7 @@ TEST_F(RunBegin, ANoToTheFreeSpaceQuestionEndsTheRunBeforeTheWalk)
     EXPECT_EQ("a", ReadBytes(dir / "out\\src\\a.txt"));
 }
 
-TEST_F(RunBegin, FreeSpaceExactlyAsLargeAsTheTotalAsksNothing)
-{
+TEST_F(RunBegin, FreeSpaceExactlyAsLargeAsTheTotalAsksNothing) {
     // A small file system of its own, where nothing else writes: its free space holds still.
     const std::string mount = dir.Folder("small disk");
     const SmallFileSystem disk(mount);
@@ -276,8 +265,7 @@ TEST_F(RunBegin, FreeSpaceExactlyAsLargeAsTheTotalAsksNothing)
     EXPECT_FALSE(Exists(destination));
 }
 
-TEST_F(RunBegin, TheOtherOperationsAskNoFreeSpaceQuestion)
-{
+TEST_F(RunBegin, TheOtherOperationsAskNoFreeSpaceQuestion) {
     dir.File("src\\a.txt", "a");
     Prepare(opDelete, {dir / "src"}, dir.Path());
     Win->FFoundBytes = 1LL << 62;
@@ -286,14 +274,13 @@ TEST_F(RunBegin, TheOtherOperationsAskNoFreeSpaceQuestion)
     EXPECT_FALSE(Exists(dir / "src"));
 }
 
-TEST_F(RunBegin, TheWindowShowsTheRunWhileItIsActive)
-{
+TEST_F(RunBegin, TheWindowShowsTheRunWhileItIsActive) {
     struct Case {
         TOperation op;
         TAnimate* TQuorCopyPasteWin::*animation;
     } cases[] = {
-        {opCopy, &TQuorCopyPasteWin::aniCopy},     {opCut, &TQuorCopyPasteWin::aniCopy},
-        {opTrash, &TQuorCopyPasteWin::aniTrash},   {opDelete, &TQuorCopyPasteWin::aniDelete},
+        {opCopy, &TQuorCopyPasteWin::aniCopy},    {opCut, &TQuorCopyPasteWin::aniCopy},
+        {opTrash, &TQuorCopyPasteWin::aniTrash},  {opDelete, &TQuorCopyPasteWin::aniDelete},
         {opCrush, &TQuorCopyPasteWin::aniDelete},
     };
     for (const Case& c : cases) {
@@ -326,8 +313,7 @@ TEST_F(RunBegin, TheWindowShowsTheRunWhileItIsActive)
     }
 }
 
-TEST_F(RunBegin, PressedDuringTheSearchItStartsTheRunWhenTheSearchHasEnded)
-{
+TEST_F(RunBegin, PressedDuringTheSearchItStartsTheRunWhenTheSearchHasEnded) {
     for (int i = 0; i < 20; ++i) dir.File("src\\d" + std::to_string(i) + "\\f.txt", "f");
     Choose(opCopy);
     AddSources({dir / "src"});
@@ -357,8 +343,7 @@ TEST_F(RunBegin, PressedDuringTheSearchItStartsTheRunWhenTheSearchHasEnded)
     EXPECT_EQ("Progress (20bytes of 20files scaned )\n", Win->ProgressLabel->Caption());
 }
 
-TEST_F(RunBegin, PressedBeforeTheSourcesSearchHasBegunItWaitsForTheSearch)
-{
+TEST_F(RunBegin, PressedBeforeTheSourcesSearchHasBegunItWaitsForTheSearch) {
     // Until the sources' first search resets the filters, the largest size is the stored form's 0:
     // a run started then would pass no file and report no error.
     for (int i = 0; i < 5; ++i) dir.File("src\\d" + std::to_string(i) + "\\f.txt", "f");
@@ -391,8 +376,7 @@ TEST_F(RunBegin, PressedBeforeTheSourcesSearchHasBegunItWaitsForTheSearch)
     }
 }
 
-TEST_F(RunBegin, PauseTogglesTheCaptionTheAnimationAndForgetsRememberedAnswers)
-{
+TEST_F(RunBegin, PauseTogglesTheCaptionTheAnimationAndForgetsRememberedAnswers) {
     Win->FCurrentAnimation = Win->aniDelete;
     Win->aniDelete->SetActive(true);
     FileExistsForm->cbSameSelection->SetChecked(true);
@@ -409,8 +393,7 @@ TEST_F(RunBegin, PauseTogglesTheCaptionTheAnimationAndForgetsRememberedAnswers)
     EXPECT_TRUE(Win->aniDelete->Active());
 }
 
-TEST_F(RunBegin, TheCommandLineTimerStartsTheSearchOnce)
-{
+TEST_F(RunBegin, TheCommandLineTimerStartsTheSearchOnce) {
     Win->ParamTimer4->SetEnabled(true);
     Win->SearchTimer->SetEnabled(false);
     Win->ParamTimer4Timer(Win->ParamTimer4);

@@ -16,8 +16,7 @@ namespace {
 constexpr int64_t kLargeSize = 256LL * 1024 * 1024;
 
 // A file of pseudo-random bytes.
-void WriteLarge(const std::string& path, int64_t size)
-{
+void WriteLarge(const std::string& path, int64_t size) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, file);
     std::vector<uint64_t> chunk(1 << 17);  // 1 MiB
@@ -39,8 +38,7 @@ class RunPause : public RunTest {
 protected:
     // Steps run one after another from a timer that ticks inside the run; a step returns true when
     // it has done its part.
-    void Steps(std::vector<std::function<bool()>> steps)
-    {
+    void Steps(std::vector<std::function<bool()>> steps) {
         steps_ = std::move(steps);
         next_ = 0;
         auto* timer = new TTimer(Win);
@@ -51,8 +49,7 @@ protected:
     }
     size_t StepsDone() const { return next_; }
 
-    bool CopyUnderWay() const
-    {
+    bool CopyUnderWay() const {
         return Win->FileProgressBar->Max() > 0 && Win->FileProgressBar->Position() > 0 &&
                Win->FileProgressBar->Position() < Win->FileProgressBar->Max();
     }
@@ -60,8 +57,7 @@ protected:
     std::string Large() const { return dir / "src\\large.bin"; }
     std::string Copied() const { return dir / "out\\src\\large.bin"; }
 
-    void MakeLargeTree()
-    {
+    void MakeLargeTree() {
         dir.Folder("src");
         WriteLarge(Large(), kLargeSize);
         dir.File("later\\after.txt", "after");
@@ -71,8 +67,7 @@ protected:
     size_t next_ = 0;
 };
 
-TEST_F(RunPause, PauseAndGoOnDuringALargeCopyGiveTheSameBytes)
-{
+TEST_F(RunPause, PauseAndGoOnDuringALargeCopyGiveTheSameBytes) {
     MakeLargeTree();
     Prepare(opCopy, {dir / "src"}, dir / "out");
     int waits = 0;
@@ -115,8 +110,7 @@ TEST_F(RunPause, PauseAndGoOnDuringALargeCopyGiveTheSameBytes)
     EXPECT_EQ(0, Count(Log(), "User abort!"));
 }
 
-TEST_F(RunPause, CancelDuringACopyLeavesNoPartialFileAndOneReport)
-{
+TEST_F(RunPause, CancelDuringACopyLeavesNoPartialFileAndOneReport) {
     MakeLargeTree();
     Prepare(opCopy, {dir / "src", dir / "later"}, dir / "out");
     Steps({
@@ -137,7 +131,8 @@ TEST_F(RunPause, CancelDuringACopyLeavesNoPartialFileAndOneReport)
     const std::string log = Log();
     EXPECT_EQ(1, Count(log, "\r\n**Prepare**"));
     EXPECT_EQ(1, Count(log, "\r\n**Report**"));
-    const size_t abort = log.find("\r\nUser abort!"), end = log.find("\r\nEnding Time "), report = log.find("\r\n**Report**");
+    const size_t abort = log.find("\r\nUser abort!"), end = log.find("\r\nEnding Time "),
+                 report = log.find("\r\n**Report**");
     EXPECT_LT(abort, end);
     EXPECT_LT(end, report) << "the one report comes after the end time";
     EXPECT_NE(std::string::npos, WalkLog().find(" Failed to copy file from " + Large() + " to " + Copied()));
@@ -147,8 +142,7 @@ TEST_F(RunPause, CancelDuringACopyLeavesNoPartialFileAndOneReport)
     EXPECT_TRUE(Idle());
 }
 
-TEST_F(RunPause, CancelWhilePausedEndsTheRunWithoutGoOn)
-{
+TEST_F(RunPause, CancelWhilePausedEndsTheRunWithoutGoOn) {
     MakeLargeTree();
     Prepare(opCopy, {dir / "src"}, dir / "out");
     int waits = 0;
@@ -174,8 +168,7 @@ TEST_F(RunPause, CancelWhilePausedEndsTheRunWithoutGoOn)
     EXPECT_TRUE(Idle());
 }
 
-TEST_F(RunPause, AFolderWalkWaitsWhilePausedAndCancelEndsIt)
-{
+TEST_F(RunPause, AFolderWalkWaitsWhilePausedAndCancelEndsIt) {
     for (int i = 0; i < 30; ++i) dir.File("src\\f" + std::to_string(i) + ".txt", "x");
     dir.File("src2\\g.txt", "g");
     Prepare(opDelete, {dir / "src", dir / "src2"}, "");

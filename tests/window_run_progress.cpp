@@ -15,8 +15,7 @@ namespace {
 class RunProgress : public RunTest {
 protected:
     // The run state of a run with totals that started `elapsedMs` ago.
-    void Started(int64_t foundBytes, int64_t foundFiles, DWORD elapsedMs)
-    {
+    void Started(int64_t foundBytes, int64_t foundFiles, DWORD elapsedMs) {
         Win->FStopSearch = false;
         Win->FFoundBytes = foundBytes;
         Win->FFoundFiles = foundFiles;
@@ -27,8 +26,7 @@ protected:
     }
 };
 
-TEST_F(RunProgress, WithTotalsShowsBytesFilesPercentAndRemainingTime)
-{
+TEST_F(RunProgress, WithTotalsShowsBytesFilesPercentAndRemainingTime) {
     // A quarter done after 10 s: 30 s to go (3 x 10 s; the margin of the clock is far from a rounding).
     Started(400, 1, 10000);
     Win->UpdateProgressDisplay(100);
@@ -48,8 +46,7 @@ TEST_F(RunProgress, WithTotalsShowsBytesFilesPercentAndRemainingTime)
     EXPECT_EQ("Progress (33%)\n", Win->ProgressLabel->Caption());
 }
 
-TEST_F(RunProgress, EmptyFirstFilesCountAsOneByte)
-{
+TEST_F(RunProgress, EmptyFirstFilesCountAsOneByte) {
     Started(1000, 3, 100);
     Win->UpdateProgressDisplay(0);
     EXPECT_EQ("1B/1000B   --     1/3", Win->AllProgressLabel->Caption());
@@ -58,8 +55,7 @@ TEST_F(RunProgress, EmptyFirstFilesCountAsOneByte)
     EXPECT_EQ(0u, Win->TimeLabel->Caption().find("Time Remaining 1m")) << Win->TimeLabel->Caption();
 }
 
-TEST_F(RunProgress, ATotalOfNoBytesNeverWritesThePercentage)
-{
+TEST_F(RunProgress, ATotalOfNoBytesNeverWritesThePercentage) {
     Started(0, 2, 100);
     Win->ProgressLabel->SetCaption("before\n");
     Win->UpdateProgressDisplay(0);
@@ -69,8 +65,7 @@ TEST_F(RunProgress, ATotalOfNoBytesNeverWritesThePercentage)
     EXPECT_EQ("Time Remaining 0m0s", Win->TimeLabel->Caption()) << "an estimate below zero reads as none left";
 }
 
-TEST_F(RunProgress, MoreThanTheSearchFoundReadsAsNothingLeft)
-{
+TEST_F(RunProgress, MoreThanTheSearchFoundReadsAsNothingLeft) {
     Started(100, 1, 5000);
     Win->UpdateProgressDisplay(300);
     Win->UpdateProgressDisplay(300);
@@ -79,8 +74,7 @@ TEST_F(RunProgress, MoreThanTheSearchFoundReadsAsNothingLeft)
     EXPECT_EQ(Win->AllProgressBar->Max(), Win->AllProgressBar->Position());
 }
 
-TEST_F(RunProgress, AfterAStoppedSearchShowsTimeSpentAndWhatWasDone)
-{
+TEST_F(RunProgress, AfterAStoppedSearchShowsTimeSpentAndWhatWasDone) {
     Started(0, 0, 12300);
     Win->FStopSearch = true;
     Win->AllProgressBar->SetMax(50);
@@ -95,8 +89,7 @@ TEST_F(RunProgress, AfterAStoppedSearchShowsTimeSpentAndWhatWasDone)
     EXPECT_EQ(7, Win->AllProgressBar->Position()) << "the bar does not move without totals";
 }
 
-TEST_F(RunProgress, CancelWritesTheReportAndPutsTheWindowBackToIdle)
-{
+TEST_F(RunProgress, CancelWritesTheReportAndPutsTheWindowBackToIdle) {
     // The window as a run leaves it.
     Win->Show();
     Win->FScannedFiles = 3;
@@ -124,8 +117,10 @@ TEST_F(RunProgress, CancelWritesTheReportAndPutsTheWindowBackToIdle)
 
     Win->bbCancelClick(Win->bbCancel);
 
-    EXPECT_EQ("\r\n**Report**\r\nAll Files: 3\r\nCopied Files: 2\r\nErrors: 1\r\nCopied Size: 77B\r\nEverage  Speed 5kbps\r\n",
-              Log());
+    EXPECT_EQ(
+        "\r\n**Report**\r\nAll Files: 3\r\nCopied Files: 2\r\nErrors: 1\r\nCopied Size: 77B\r\nEverage  Speed "
+        "5kbps\r\n",
+        Log());
     EXPECT_FALSE(Win->FPaused);
     EXPECT_TRUE(Win->FAbort);
     EXPECT_TRUE(Idle());
@@ -145,8 +140,7 @@ TEST_F(RunProgress, CancelWritesTheReportAndPutsTheWindowBackToIdle)
     EXPECT_FALSE(Win->Visible());
 }
 
-TEST_F(RunProgress, CancelWithNoRunStopsTheSearchAndStillReports)
-{
+TEST_F(RunProgress, CancelWithNoRunStopsTheSearchAndStillReports) {
     Win->StopSearch->SetEnabled(true);  // a search is running
     Win->FStopSearch = false;
     Win->ReclickBeginButton->SetEnabled(true);
@@ -160,8 +154,7 @@ TEST_F(RunProgress, CancelWithNoRunStopsTheSearchAndStillReports)
     EXPECT_NE(std::string::npos, Log().find("\r\nEverage\r\n"));
 }
 
-TEST_F(RunProgress, TheBusyBarCyclesOneToNine)
-{
+TEST_F(RunProgress, TheBusyBarCyclesOneToNine) {
     Win->aniProgressBar->SetPosition(1);
     std::string seen;
     for (int tick = 0; tick < 18; ++tick) {
@@ -171,8 +164,7 @@ TEST_F(RunProgress, TheBusyBarCyclesOneToNine)
     EXPECT_EQ("234567891234567891", seen);
 }
 
-TEST_F(RunProgress, TheSearchAnimationLandsOnTheStopButton)
-{
+TEST_F(RunProgress, TheSearchAnimationLandsOnTheStopButton) {
     Win->aniSearchStart(Win->aniSearch);
     EXPECT_EQ(18, Win->aniSearch2->Left());
     EXPECT_EQ(25, Win->aniSearch2->Top());

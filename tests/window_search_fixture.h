@@ -20,14 +20,12 @@ namespace search_test {
 
 // A local time as the file system's UTC time, through the system's conversion with the current
 // offset (the reverse of what the program applies to directory entries).
-inline FILETIME LocalTimeToFileTime(int year, int month, int day, int hour, int minute, int second, int ms = 0)
-{
+inline FILETIME LocalTimeToFileTime(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
     return test_support::LocalToFileTime(test_support::LocalTime(year, month, day, hour, minute, second, ms));
 }
 
 // The text the lists of times show for a local time, written out here field by field.
-inline std::string EntryText(int year, int month, int day, int hour, int minute, int second)
-{
+inline std::string EntryText(int year, int month, int day, int hour, int minute, int second) {
     const std::string sep = FormatSettings().TimeSeparator;
     return Fmt("%04d-%02d-%02d %02d", year, month, day, hour) + sep + Fmt("%02d", minute) + sep + Fmt("%02d", second);
 }
@@ -35,8 +33,7 @@ inline std::string EntryText(int year, int month, int day, int hour, int minute,
 // Runs an action inside the next message pump of the thread, once.
 class InNextPump {
 public:
-    explicit InNextPump(std::function<void()> action) : action_(std::move(action))
-    {
+    explicit InNextPump(std::function<void()> action) : action_(std::move(action)) {
         WNDCLASSA wc{};
         wc.lpfnWndProc = Proc;
         wc.hInstance = GetModuleHandleA(nullptr);
@@ -53,8 +50,7 @@ public:
     bool Ran() const { return ran_; }
 
 private:
-    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
-    {
+    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         auto* self = reinterpret_cast<InNextPump*>(GetWindowLongPtrA(h, GWLP_USERDATA));
         if (self && msg == WM_APP && !self->ran_) {
             self->ran_ = true;
@@ -71,21 +67,19 @@ private:
 // A window that takes the destination tree's place and records the paths it is asked to select.
 class FakeDestinationTree {
 public:
-    FakeDestinationTree()
-    {
+    FakeDestinationTree() {
         WNDCLASSA wc{};
         wc.lpfnWndProc = Proc;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "SearchTestDestinationTree";
         RegisterClassA(&wc);
-        window_ = CreateWindowA("SearchTestDestinationTree", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                nullptr);
+        window_ =
+            CreateWindowA("SearchTestDestinationTree", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         saved_ = DestBrowseDialog;
         DestBrowseDialog = window_;
     }
-    ~FakeDestinationTree()
-    {
+    ~FakeDestinationTree() {
         DestBrowseDialog = saved_;
         DestroyWindow(window_);
     }
@@ -95,8 +89,7 @@ public:
     std::vector<std::string> requests;
 
 private:
-    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
-    {
+    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         auto* self = reinterpret_cast<FakeDestinationTree*>(GetWindowLongPtrA(h, GWLP_USERDATA));
         if (self && msg == BFFM_SETSELECTIONA && wp == TRUE)
             self->requests.push_back(reinterpret_cast<const char*>(lp));
@@ -112,16 +105,14 @@ class SearchTest : public MainWindowTest {
 protected:
     std::string Path(const std::string& part) const { return folder_.Path() + "\\" + part; }
 
-    std::string Folder(const std::string& part) const
-    {
+    std::string Folder(const std::string& part) const {
         const std::string path = Path(part);
         EXPECT_TRUE(ForceDirectories(path)) << path;
         return path;
     }
 
     // A file of `size` bytes (a sparse one from 1 MiB up), written at the given UTC time.
-    std::string File(const std::string& part, int64_t size, const FILETIME& written) const
-    {
+    std::string File(const std::string& part, int64_t size, const FILETIME& written) const {
         const std::string path = Path(part);
         if (size < 1024 * 1024)
             test_support::WriteBytes(path, std::string(static_cast<size_t>(size), 'x'));
@@ -131,14 +122,12 @@ protected:
         return path;
     }
 
-    std::string File(const std::string& part, int64_t size = 1) const
-    {
+    std::string File(const std::string& part, int64_t size = 1) const {
         return File(part, size, search_test::LocalTimeToFileTime(2015, 6, 7, 8, 9, 10));
     }
 
     // A folder link made on the host's side (the system's own call makes none here).
-    bool FolderLink(const std::string& part, const std::string& target) const
-    {
+    bool FolderLink(const std::string& part, const std::string& target) const {
         const std::string link = Path(part);
         const bool made = test_support::MakeLink(link, target);
         if (made) links_.push_back(link);
@@ -146,8 +135,7 @@ protected:
     }
 
     // The links go through the program's own removal of a folder link, each as a link, before the folder goes.
-    void TearDown() override
-    {
+    void TearDown() override {
         for (auto it = links_.rbegin(); it != links_.rend(); ++it) EXPECT_TRUE(RemoveFolderLink(*it)) << *it;
         links_.clear();
         MainWindowTest::TearDown();
@@ -159,15 +147,13 @@ protected:
     static std::vector<std::string> Entries(TComboBox* box) { return box->Items(); }
     static std::vector<std::string> Entries(TListBox* box) { return box->Items(); }
 
-    static std::vector<std::string> Sorted(std::vector<std::string> v)
-    {
+    static std::vector<std::string> Sorted(std::vector<std::string> v) {
         std::sort(v.begin(), v.end());
         return v;
     }
 
     // The time entries a search added: all but the two open ends that every search starts with.
-    std::vector<std::string> FileTimeEntries() const
-    {
+    std::vector<std::string> FileTimeEntries() const {
         std::vector<std::string> entries = Win->cbTL1->Items();
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [](const std::string& e) {

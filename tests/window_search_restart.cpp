@@ -9,8 +9,7 @@ namespace {
 
 class SearchRestartTest : public SearchTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SearchTest::SetUp();
         // A file source first, then folders: the first pump comes when the walk enters the first
         // folder, after the file has been counted.
@@ -24,8 +23,7 @@ protected:
     }
 
     // What the user does in the source section to add a path.
-    void AddThroughTheButton(const std::string& path)
-    {
+    void AddThroughTheButton(const std::string& path) {
         Win->sourceEdit->SetText(path);
         Win->sourceEdit->SetEnabled(true);
         Win->sourceButtonAddClick(Win->sourceButtonAdd);
@@ -34,8 +32,7 @@ protected:
     std::string lead_;
 };
 
-TEST_F(SearchRestartTest, ASourceAddedDuringASearchStopsItAndAFreshSearchCountsTheNewList)
-{
+TEST_F(SearchRestartTest, ASourceAddedDuringASearchStopsItAndAFreshSearchCountsTheNewList) {
     Win->cbSelAll->SetChecked(true);
     InNextPump during([&] {
         AddThroughTheButton(Path("two"));
@@ -66,8 +63,7 @@ TEST_F(SearchRestartTest, ASourceAddedDuringASearchStopsItAndAFreshSearchCountsT
     EXPECT_EQ((std::vector<std::string>{".first", ".log", ".txt"}), Sorted(Entries(Win->ExtList)));
 }
 
-TEST_F(SearchRestartTest, StopSearchingLeavesTheTotalsIncompleteAndThePickersEnabled)
-{
+TEST_F(SearchRestartTest, StopSearchingLeavesTheTotalsIncompleteAndThePickersEnabled) {
     Win->pExists->SetVisible(true);
     InNextPump during([&] {
         Win->StopSearch->Click();
@@ -95,8 +91,7 @@ TEST_F(SearchRestartTest, StopSearchingLeavesTheTotalsIncompleteAndThePickersEna
     EXPECT_EQ(4, Win->FFoundFiles);
 }
 
-TEST_F(SearchRestartTest, SourcesRemovedUnderTheWalkEndItAtTheNewEnd)
-{
+TEST_F(SearchRestartTest, SourcesRemovedUnderTheWalkEndItAtTheNewEnd) {
     Win->sourceList->AddItem(Path("two"));
     Win->sourceList->AddItem(Path("three"));
     InNextPump during([&] {
@@ -114,8 +109,7 @@ TEST_F(SearchRestartTest, SourcesRemovedUnderTheWalkEndItAtTheNewEnd)
     EXPECT_TRUE(Boxes.empty());
 }
 
-TEST_F(SearchRestartTest, RemoveDuringTheWalkRequestsASearchOverTheShortenedList)
-{
+TEST_F(SearchRestartTest, RemoveDuringTheWalkRequestsASearchOverTheShortenedList) {
     Win->sourceList->AddItem(Path("two"));
     Win->sourceList->AddItem(Path("three"));
     InNextPump during([&] {
@@ -136,8 +130,7 @@ TEST_F(SearchRestartTest, RemoveDuringTheWalkRequestsASearchOverTheShortenedList
     EXPECT_EQ(4 + 30, Win->FFoundBytes);
 }
 
-TEST_F(SearchRestartTest, AnExtensionFoundAfterSelectAllWasClearedIsAddedUnchecked)
-{
+TEST_F(SearchRestartTest, AnExtensionFoundAfterSelectAllWasClearedIsAddedUnchecked) {
     Win->cbSelAll->SetChecked(true);
     InNextPump during([&] {
         Win->cbSelAll->SetChecked(false);  // unchecks ".first", met before, with the rest
@@ -156,8 +149,7 @@ TEST_F(SearchRestartTest, AnExtensionFoundAfterSelectAllWasClearedIsAddedUncheck
     EXPECT_FALSE(Win->cbSelAll->Checked());
 }
 
-TEST_F(SearchRestartTest, FiltersChangedDuringASearchOutlastIt)
-{
+TEST_F(SearchRestartTest, FiltersChangedDuringASearchOutlastIt) {
     InNextPump during([&] {
         Win->EditFSMax->SetText("1234567");
         Win->cbFName->SetText("*.txt");
@@ -172,8 +164,7 @@ TEST_F(SearchRestartTest, FiltersChangedDuringASearchOutlastIt)
     EXPECT_EQ("*.txt", Win->cbFName->Text());
 }
 
-TEST_F(SearchRestartTest, ATickDuringTheSearchStopsItAndTheTimerStartsTheNextOnceItHasUnwound)
-{
+TEST_F(SearchRestartTest, ATickDuringTheSearchStopsItAndTheTimerStartsTheNextOnceItHasUnwound) {
     int started = 0;
     Win->SearchTimer->SetOnTimer([&](TObject* s) {
         if (!Win->StopSearch->Enabled()) ++started;

@@ -13,11 +13,10 @@ namespace {
 
 constexpr int64_t kFiveGiB = 5368709120LL;
 
-TEST_F(SearchTest, SmallTreeListsEachExtensionAndTimeOnceAndCountsEveryFile)
-{
+TEST_F(SearchTest, SmallTreeListsEachExtensionAndTimeOnceAndCountsEveryFile) {
     const std::string tree = Folder("tree");
     Folder("tree\\sub\\deeper");
-    File("tree\\A.TXT", 3, LocalTimeToFileTime(2020, 1, 2, 3, 4, 5));       // odd second: listed at :04
+    File("tree\\A.TXT", 3, LocalTimeToFileTime(2020, 1, 2, 3, 4, 5));          // odd second: listed at :04
     File("tree\\b.txt", 5, LocalTimeToFileTime(2021, 7, 8, 10, 15, 31, 200));  // these two share
     File("tree\\c", 0, LocalTimeToFileTime(2021, 7, 8, 10, 15, 30, 900));      // one even second
     File("tree\\sub\\d.doc", 7, LocalTimeToFileTime(2019, 11, 12, 13, 14, 16));
@@ -61,8 +60,7 @@ TEST_F(SearchTest, SmallTreeListsEachExtensionAndTimeOnceAndCountsEveryFile)
     EXPECT_TRUE(Boxes.empty());
 }
 
-TEST_F(SearchTest, AFileSourceIsCountedItselfAtItsFullSize)
-{
+TEST_F(SearchTest, AFileSourceIsCountedItselfAtItsFullSize) {
     const std::string big = File("big.iso", kFiveGiB, LocalTimeToFileTime(2022, 2, 3, 4, 5, 7));
     const std::string small = File("note.Md", 9, LocalTimeToFileTime(2022, 2, 3, 4, 5, 6, 500));
     Win->sourceList->AddItem(big);
@@ -79,8 +77,7 @@ TEST_F(SearchTest, AFileSourceIsCountedItselfAtItsFullSize)
     EXPECT_EQ("Searching... ( 2 files are found )\n", Win->ProgressLabel->Caption());
 }
 
-TEST_F(SearchTest, EmptySourceListResetsAndWalksNothing)
-{
+TEST_F(SearchTest, EmptySourceListResetsAndWalksNothing) {
     FakeDestinationTree tree;
     Win->FFoundFiles = 17;
     Win->FFoundBytes = 4242;
@@ -100,8 +97,7 @@ TEST_F(SearchTest, EmptySourceListResetsAndWalksNothing)
     EXPECT_FALSE(Win->dtp2->Enabled());
 }
 
-TEST_F(SearchTest, MissingSourcesAndEmptySubfoldersAddNothingButTheCount)
-{
+TEST_F(SearchTest, MissingSourcesAndEmptySubfoldersAddNothingButTheCount) {
     Folder("hollow\\one\\two");
     Folder("hollow\\three");
     Win->sourceList->AddItem(Path("gone"));
@@ -118,8 +114,7 @@ TEST_F(SearchTest, MissingSourcesAndEmptySubfoldersAddNothingButTheCount)
     EXPECT_TRUE(Boxes.empty());
 }
 
-TEST_F(SearchTest, ResetPutsEveryFilterBackThroughTheControlsOwnHandlers)
-{
+TEST_F(SearchTest, ResetPutsEveryFilterBackThroughTheControlsOwnHandlers) {
     File("x.txt");
     Win->sourceList->AddItem(Path("x.txt"));
     Win->ExtList->AddItem(".tmp");
@@ -156,8 +151,7 @@ TEST_F(SearchTest, ResetPutsEveryFilterBackThroughTheControlsOwnHandlers)
     EXPECT_EQ(0, Win->FScannedBytes);
 }
 
-TEST_F(SearchTest, ResetLeavesControlsThatShowTheirDefaultsAlone)
-{
+TEST_F(SearchTest, ResetLeavesControlsThatShowTheirDefaultsAlone) {
     Win->cbSelAll->SetChecked(true);
     Win->cbFName->SetText("*.txt");
     Win->EditFSMin->SetText("0");
@@ -165,9 +159,18 @@ TEST_F(SearchTest, ResetLeavesControlsThatShowTheirDefaultsAlone)
     int minChanges = 0, maxChanges = 0, selAllClicks = 0;
     const TNotifyEvent minChange = Win->EditFSMin->OnChange, maxChange = Win->EditFSMax->OnChange,
                        selAll = Win->cbSelAll->OnClick;
-    Win->EditFSMin->OnChange = [&](TObject* s) { ++minChanges; minChange(s); };
-    Win->EditFSMax->OnChange = [&](TObject* s) { ++maxChanges; maxChange(s); };
-    Win->cbSelAll->OnClick = [&](TObject* s) { ++selAllClicks; selAll(s); };
+    Win->EditFSMin->OnChange = [&](TObject* s) {
+        ++minChanges;
+        minChange(s);
+    };
+    Win->EditFSMax->OnChange = [&](TObject* s) {
+        ++maxChanges;
+        maxChange(s);
+    };
+    Win->cbSelAll->OnClick = [&](TObject* s) {
+        ++selAllClicks;
+        selAll(s);
+    };
     Win->FMinSize = 5;  // set behind the edit's back: the reset's own value stands
     Win->FMaxSize = 6;
 
@@ -181,8 +184,7 @@ TEST_F(SearchTest, ResetLeavesControlsThatShowTheirDefaultsAlone)
     EXPECT_EQ(INT64_MAX, Win->FMaxSize);
 }
 
-TEST_F(SearchTest, FirstSourcesFolderGoesToTheDestinationTree)
-{
+TEST_F(SearchTest, FirstSourcesFolderGoesToTheDestinationTree) {
     FakeDestinationTree tree;
     const std::string data = Folder("Data");
     File("Data\\f.txt");
@@ -202,8 +204,7 @@ TEST_F(SearchTest, FirstSourcesFolderGoesToTheDestinationTree)
     EXPECT_EQ(std::vector<std::string>{data + "\\"}, tree.requests);
 }
 
-TEST_F(SearchTest, FolderSourceWithoutBackslashUpToTheDriveColon)
-{
+TEST_F(SearchTest, FolderSourceWithoutBackslashUpToTheDriveColon) {
     FakeDestinationTree tree;
     Win->sourceList->AddItem("Q:nowhere");  // a path that does not exist is walked and yields nothing
 
@@ -216,8 +217,7 @@ TEST_F(SearchTest, FolderSourceWithoutBackslashUpToTheDriveColon)
 
 // Without the guard each of these links would be walked again and again until the path grew too
 // long; each test holds one kind, so that a missing guard shows as wrong counts, not as a hang.
-TEST_F(SearchTest, ALinkBackIntoAnAncestorIsPassedOver)
-{
+TEST_F(SearchTest, ALinkBackIntoAnAncestorIsPassedOver) {
     const std::string tree = Folder("tree");
     Folder("tree\\sub");
     File("tree\\one.txt");
@@ -231,8 +231,7 @@ TEST_F(SearchTest, ALinkBackIntoAnAncestorIsPassedOver)
     EXPECT_FALSE(Win->FStopSearch);
 }
 
-TEST_F(SearchTest, ALinkToTheFolderItLiesInIsPassedOver)
-{
+TEST_F(SearchTest, ALinkToTheFolderItLiesInIsPassedOver) {
     Folder("tree\\sub");
     File("tree\\sub\\two.txt");
     ASSERT_TRUE(FolderLink("tree\\sub\\self", Path("tree\\sub")));
@@ -243,8 +242,7 @@ TEST_F(SearchTest, ALinkToTheFolderItLiesInIsPassedOver)
     EXPECT_EQ(1, Win->FFoundFiles);
 }
 
-TEST_F(SearchTest, ALinkElsewhereIsCountedAsOftenAsTheCopyWalkMeetsIt)
-{
+TEST_F(SearchTest, ALinkElsewhereIsCountedAsOftenAsTheCopyWalkMeetsIt) {
     Folder("tree\\sub");
     Folder("outside");
     File("tree\\one.txt");
@@ -265,8 +263,7 @@ TEST_F(SearchTest, ALinkElsewhereIsCountedAsOftenAsTheCopyWalkMeetsIt)
     EXPECT_EQ(1 + 2 * (20 + 30), Win->FFoundBytes);
 }
 
-TEST_F(SearchTest, ALinkLoopBetweenTwoFoldersEnds)
-{
+TEST_F(SearchTest, ALinkLoopBetweenTwoFoldersEnds) {
     Folder("left");
     Folder("right");
     File("left\\l.txt");
@@ -281,8 +278,7 @@ TEST_F(SearchTest, ALinkLoopBetweenTwoFoldersEnds)
     EXPECT_EQ(2, Win->FFoundFiles);
 }
 
-TEST_F(SearchTest, AFolderWhoseNameTheCodePageCannotHoldIsNotEntered)
-{
+TEST_F(SearchTest, AFolderWhoseNameTheCodePageCannotHoldIsNotEntered) {
     // Its 8-bit look-alike "Omega" names another folder, which must not be counted twice.
     Folder("tree\\Omega");
     File("tree\\Omega\\real.txt");
@@ -301,8 +297,7 @@ TEST_F(SearchTest, AFolderWhoseNameTheCodePageCannotHoldIsNotEntered)
     EXPECT_EQ(std::vector<std::string>{".txt"}, Entries(Win->ExtList));
 }
 
-TEST_F(SearchTest, TheTimerRunsTheSearchAndSeveralRequestsGiveOne)
-{
+TEST_F(SearchTest, TheTimerRunsTheSearchAndSeveralRequestsGiveOne) {
     const std::string tree = Folder("tree");
     File("tree\\a.txt");
     File("tree\\b.log");

@@ -135,8 +135,7 @@ TEST_F(SectionTitlesTest, UncheckedExtensionsAreJoinedAndCutPastThirtyThreeChara
         std::vector<std::string> unchecked;
         std::string rule;
     };
-    const std::string a10(10, 'a'), b10(10, 'b'), c10(10, 'c'), c11(11, 'c'), d10(10, 'd'), e10(10, 'e'),
-        f10(10, 'f');
+    const std::string a10(10, 'a'), b10(10, 'b'), c10(10, 'c'), c11(11, 'c'), d10(10, 'd'), e10(10, 'e'), f10(10, 'f');
     const std::string six = a10 + ";" + b10 + ";" + c10 + ";" + d10 + ";" + e10 + ";" + f10 + ";";
     const Case cases[] = {
         {{}, "\nAny extension name;"},
@@ -173,8 +172,8 @@ TEST_F(SectionTitlesTest, TimeRuleNamesBothEndsUnlessTheWindowIsOpenOnBothSides)
     };
     const Case between[] = {
         {EncodeDate(2020, 1, 2) + EncodeTime(3, 4, 5, 0), EncodeDate(2021, 6, 7)},
-        {0, Now() + 10},                                   // an end within reach
-        {1, Now() + 52533},                                // a start after 30 December 1899
+        {0, Now() + 10},     // an end within reach
+        {1, Now() + 52533},  // a start after 30 December 1899
         {EncodeDate(2001, 2, 3), EncodeDate(2001, 2, 3) + EncodeTime(23, 59, 58, 0)},
     };
     for (const Case& c : between) {
@@ -187,8 +186,8 @@ TEST_F(SectionTitlesTest, TimeRuleNamesBothEndsUnlessTheWindowIsOpenOnBothSides)
     // The texts are the class library's date-time texts: no time for a midnight.
     win->dtp1->SetDateTime(EncodeDate(2020, 1, 2));
     win->dtp2->SetDateTime(EncodeDate(2020, 1, 3) + EncodeTime(12, 0, 0, 0));
-    EXPECT_EQ(Rule(3), "\nModification time must be between " + DateTimeToStr(EncodeDate(2020, 1, 2)) +
-                                   " and " + DateTimeToStr(EncodeDate(2020, 1, 3) + EncodeTime(12, 0, 0, 0)) + ";");
+    EXPECT_EQ(Rule(3), "\nModification time must be between " + DateTimeToStr(EncodeDate(2020, 1, 2)) + " and " +
+                           DateTimeToStr(EncodeDate(2020, 1, 3) + EncodeTime(12, 0, 0, 0)) + ";");
     EXPECT_EQ(DateTimeToStr(EncodeDate(2020, 1, 2)).find(' '), std::string::npos);
 }
 
@@ -207,7 +206,7 @@ TEST_F(SectionTitlesTest, SizeRuleIsOpenForZeroToZeroOrAMaximumPastSevenTimesTwo
         {"1", "0", "\nSize must be between 1B and 0B;"},
         {"10", "9223372036854775807", "\nSize must be between 10B and 9223372036854775807B;"},
         {"0", "abc", "\nSize must be between 0B and abcB;"},  // not a number: read as 0
-        {"00", "0", "\nSize must be between 00B and 0B;"},   // the minimum must read "0" exactly
+        {"00", "0", "\nSize must be between 00B and 0B;"},    // the minimum must read "0" exactly
     };
     for (const Case& c : cases) {
         ResetFilters({});
@@ -271,13 +270,13 @@ TEST_F(SectionTitlesTest, RefreshFillsTheTablesTagsAndColoursAndHidesTheFrame) {
     win->pr0->SetVisible(true);
     win->RefreshSectionTitles(-1);
     EXPECT_EQ(win->FSectionCount, 6);
-    TPanel* panels[] = {win->CopyCutPanel, win->SourcePanel, win->NameFilterPanel,
+    TPanel* panels[] = {win->CopyCutPanel, win->SourcePanel,   win->NameFilterPanel,
                         win->ToPanel,      win->ProgressPanel, win->SettingsPanel};
-    TLabel* titles[] = {win->CopyCutLabel, win->SourceLabel, win->NameFilterLabel,
+    TLabel* titles[] = {win->CopyCutLabel, win->SourceLabel,   win->NameFilterLabel,
                         win->ToLabel,      win->ProgressLabel, win->SettingsLabel};
-    TPanel* bodies[] = {win->CopyCutSubPanel, win->SourceSubPanel, win->NameFilterSubPanel,
+    TPanel* bodies[] = {win->CopyCutSubPanel, win->SourceSubPanel,   win->NameFilterSubPanel,
                         win->ToSubPanel,      win->ProgressSubPanel, win->SettingsSubPanel};
-    TPanel* icons[] = {win->CopyCutSubPanel2, win->SourceSubPanel2, win->NameFilterSubPanel2,
+    TPanel* icons[] = {win->CopyCutSubPanel2, win->SourceSubPanel2,   win->NameFilterSubPanel2,
                        win->ToSubPanel2,      win->ProgressSubPanel2, win->SettingsSubPanel2};
     const TColor even = 0xAAFFCC, odd = 0xAACCFF;  // RGB 204 255 170 and RGB 255 204 170
     for (int i = 0; i < 6; ++i) {
@@ -297,7 +296,7 @@ TEST_F(SectionTitlesTest, RefreshFillsTheTablesTagsAndColoursAndHidesTheFrame) {
     EXPECT_EQ(win->SettingsSubPanel->Color(), clBtnFace);
     // The lists and pickers take the colour of what holds them.
     for (TControl* c : std::initializer_list<TControl*>{win->sourceList, win->cbFName, win->ExtList, win->dtp1,
-                                                         win->dtp2, win->cbTL1, win->cbTL2})
+                                                        win->dtp2, win->cbTL1, win->cbTL2})
         EXPECT_EQ(c->Color(), c->Parent()->Color()) << c->Name();
     EXPECT_EQ(win->sourceList->Color(), odd);
     for (TPanel* strip : {win->pr0, win->pr1, win->pr2, win->pr3}) EXPECT_FALSE(strip->Visible());

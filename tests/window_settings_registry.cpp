@@ -47,7 +47,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Registry.Ok());
         SettingsWriteHook = [this](HKEY root, const std::string& key, const std::string& name) {
-            const std::string write = std::string(root == HKCU ? "HKCU" : root == HKCR ? "HKCR" : "?") + "\\" + key + ":" + name;
+            const std::string write = std::string(root == HKCU   ? "HKCU"
+                                                  : root == HKCR ? "HKCR"
+                                                                 : "?") +
+                                      "\\" + key + ":" + name;
             Writes.push_back(write);
             if (Refuse && Refuse(write)) throw ERegistryException("Failed to set data for '" + name + "'");
         };
@@ -93,45 +96,75 @@ TEST_F(SettingsTest, TheReadBackSetsTheBoxesAndWritesTheEntriesThatExistAgain) {
     };
     const Case cases[] = {
         {"monitoring stored as off",
-         [] { RegistrySandbox::SetDword(HKCU, kSettingsKey, "MonitorClipboard", 0); }, false, false, false,
-         {Monitor()}, [] { EXPECT_EQ(0, RegistrySandbox::DwordValue(HKCU, kSettingsKey, "MonitorClipboard")); }},
+         [] { RegistrySandbox::SetDword(HKCU, kSettingsKey, "MonitorClipboard", 0); },
+         false,
+         false,
+         false,
+         {Monitor()},
+         [] { EXPECT_EQ(0, RegistrySandbox::DwordValue(HKCU, kSettingsKey, "MonitorClipboard")); }},
         {"monitoring stored as on",
-         [] { RegistrySandbox::SetDword(HKCU, kSettingsKey, "MonitorClipboard", 1); }, true, false, false, {},
+         [] { RegistrySandbox::SetDword(HKCU, kSettingsKey, "MonitorClipboard", 1); },
+         true,
+         false,
+         false,
+         {},
          [] { EXPECT_EQ(1, RegistrySandbox::DwordValue(HKCU, kSettingsKey, "MonitorClipboard")); }},
         {"monitoring stored as another number",
-         [] { RegistrySandbox::SetDword(HKCU, kSettingsKey, "MonitorClipboard", 7); }, true, false, false, {},
+         [] { RegistrySandbox::SetDword(HKCU, kSettingsKey, "MonitorClipboard", 7); },
+         true,
+         false,
+         false,
+         {},
          [] { EXPECT_EQ(7, RegistrySandbox::DwordValue(HKCU, kSettingsKey, "MonitorClipboard")); }},
         {"a log-on entry written from another folder",
          [] {
              RegistrySandbox::SetString(HKCU, kRunKey, "QuorCopy", kOldLogOn);
              RegistrySandbox::SetString(HKCU, kRunKey, "Other", "other.exe");
          },
-         true, true, false, {LogOn()},
+         true,
+         true,
+         false,
+         {LogOn()},
          [] {
              EXPECT_EQ(LogOnLine(), RegistrySandbox::StringValue(HKCU, kRunKey, "QuorCopy"));
              EXPECT_EQ("other.exe", RegistrySandbox::StringValue(HKCU, kRunKey, "Other"));
          }},
         {"a run key without the log-on entry",
-         [] { RegistrySandbox::SetString(HKCU, kRunKey, "Other", "other.exe"); }, true, false, false, {},
+         [] { RegistrySandbox::SetString(HKCU, kRunKey, "Other", "other.exe"); },
+         true,
+         false,
+         false,
+         {},
          [] {
              EXPECT_FALSE(RegistrySandbox::ValueExists(HKCU, kRunKey, "QuorCopy"));
              EXPECT_EQ("other.exe", RegistrySandbox::StringValue(HKCU, kRunKey, "Other"));
          }},
         {"a folder verb written from another folder",
-         [] { RegistrySandbox::SetString(HKCR, kFolderCommand, "", kOldVerb); }, true, false, true,
+         [] { RegistrySandbox::SetString(HKCR, kFolderCommand, "", kOldVerb); },
+         true,
+         false,
+         true,
          {FolderVerb(), FileVerb()},
          [] {
              EXPECT_EQ(VerbLine(), RegistrySandbox::StringValue(HKCR, kFolderCommand, ""));
              EXPECT_EQ(VerbLine(), RegistrySandbox::StringValue(HKCR, kFileCommand, ""));
          }},
         {"only the file verb",
-         [] { RegistrySandbox::SetString(HKCR, kFileCommand, "", kOldVerb); }, true, false, false, {},
+         [] { RegistrySandbox::SetString(HKCR, kFileCommand, "", kOldVerb); },
+         true,
+         false,
+         false,
+         {},
          [] {
              EXPECT_EQ(kOldVerb, RegistrySandbox::StringValue(HKCR, kFileCommand, ""));
              EXPECT_FALSE(RegistrySandbox::KeyExists(HKCR, kFolderVerb));
          }},
         {"a folder verb without its command key",
-         [] { RegistrySandbox::CreateKey(HKCR, kFolderVerb); }, true, false, false, {},
+         [] { RegistrySandbox::CreateKey(HKCR, kFolderVerb); },
+         true,
+         false,
+         false,
+         {},
          [] { EXPECT_FALSE(RegistrySandbox::KeyExists(HKCR, kFolderCommand)); }},
     };
     for (const Case& c : cases) {

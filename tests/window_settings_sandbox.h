@@ -60,8 +60,8 @@ public:
         if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "<missing>";
         char buf[2048];
         DWORD size = sizeof buf - 1, type = REG_NONE;
-        const LONG rc =
-            RegQueryValueExA(k, name.empty() ? nullptr : name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+        const LONG rc = RegQueryValueExA(k, name.empty() ? nullptr : name.c_str(), nullptr, &type,
+                                         reinterpret_cast<BYTE*>(buf), &size);
         RegCloseKey(k);
         if (rc != ERROR_SUCCESS) return "<missing>";
         if (type != REG_SZ) return "<type " + std::to_string(type) + ">";

@@ -78,12 +78,9 @@ TEST_P(RefusedHandOver, ShowsTheNoticeAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RefusedHandOver,
-    ::testing::Values(RefusedCase{"PathBelowAListedFolder", "@\\Data\\Sub"},
-                      RefusedCase{"ListedPath", "@\\Data"},
-                      RefusedCase{"NothingOfThatName", "@\\missing"},
-                      RefusedCase{"StartupWord", "startup"},
-                      RefusedCase{"NewWindowWord", "new_window"},
-                      RefusedCase{"ShowWordInOtherCase", "ShowQuorCopyWin"},
+    ::testing::Values(RefusedCase{"PathBelowAListedFolder", "@\\Data\\Sub"}, RefusedCase{"ListedPath", "@\\Data"},
+                      RefusedCase{"NothingOfThatName", "@\\missing"}, RefusedCase{"StartupWord", "startup"},
+                      RefusedCase{"NewWindowWord", "new_window"}, RefusedCase{"ShowWordInOtherCase", "ShowQuorCopyWin"},
                       RefusedCase{"EmptyText", ""}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 

@@ -62,8 +62,10 @@ protected:
                 case NIM_ADD:
                     ++Adds;
                     return Icons.insert(id).second;  // the system refuses an icon it shows already
-                case NIM_DELETE: return Icons.erase(id) == 1;
-                default: return Icons.count(id) == 1;
+                case NIM_DELETE:
+                    return Icons.erase(id) == 1;
+                default:
+                    return Icons.count(id) == 1;
             }
         };
         ShellOpenHook = [this](const std::string& target) { Opened.push_back(target); };
@@ -81,8 +83,7 @@ protected:
         ShellOpenHook = nullptr;
         TTrayIcon::NotifyHook = nullptr;
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
+        while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
         delete Application;
         Application = saved_;
     }
@@ -256,8 +257,7 @@ TEST_F(TrayTest, TheAboutLinksOpenTheWebPageAndAMailToSupport) {
 
     Win->Label8Click(Win->Label8);
     Win->Label9Click(Win->Label9);
-    EXPECT_EQ((std::vector<std::string>{page, "mailto:" + mail + "?subject=Question About Tessel [software]"}),
-              Opened);
+    EXPECT_EQ((std::vector<std::string>{page, "mailto:" + mail + "?subject=Question About Tessel [software]"}), Opened);
 }
 
 // The help lookup over the files beside the program: the first of help.chm, help.hlp, help.htm,

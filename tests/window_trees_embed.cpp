@@ -49,14 +49,17 @@ protected:
     }
     TreeStage SectionOpenStage(int index, TPanel* host) {
         return {"section " + std::to_string(index) + " unfolded",
-                [this, index, host] { return !Win->Timer3->Enabled() && Win->ScrollBox2->Tag == index && host->Height() > 40; },
+                [this, index, host] {
+                    return !Win->Timer3->Enabled() && Win->ScrollBox2->Tag == index && host->Height() > 40;
+                },
                 [] {}};
     }
 };
 
 TEST_F(TreesEmbedTest, BothTreesEndUpInTheirPanels) {
     bool checked = false;
-    RunTrees({{"check", [] { return true; }, [&] {
+    RunTrees({{"check", [] { return true; },
+               [&] {
                    checked = true;
                    ExpectEmbedded(DestBrowseDialog, DestTreeView, Win->Panel3, Win->Panel14, "destination");
                    ExpectEmbedded(SourceBrowseDialog, SourceTreeView, Win->Panel8, Win->Panel14, "source");
@@ -87,7 +90,8 @@ TEST_F(TreesEmbedTest, BothTreesEndUpInTheirPanels) {
 
 TEST_F(TreesEmbedTest, DestinationTreeFillsItsPanelAfterEveryResize) {
     int firstWidth = 0, firstHeight = 0;
-    RunTrees({OpenSectionStage(3), SectionOpenStage(3, Win->Panel3),
+    RunTrees({OpenSectionStage(3),
+              SectionOpenStage(3, Win->Panel3),
               {"resize", [] { return true; },
                [&] {
                    // The grown panel: FormResize fits the tree to it.
@@ -97,7 +101,8 @@ TEST_F(TreesEmbedTest, DestinationTreeFillsItsPanelAfterEveryResize) {
                    firstHeight = Win->Panel3->Height();
                    Win->SetBounds(Win->Left(), Win->Top(), Win->Width() + 120, Win->Height() + 90);
                }},
-              {"check", [] { return true; }, [&] {
+              {"check", [] { return true; },
+               [&] {
                    EXPECT_NE(Win->Panel3->Width(), firstWidth);
                    EXPECT_NE(Win->Panel3->Height(), firstHeight);
                    EXPECT_TRUE(FillsPanel(DestTreeView, Win->Panel3));
@@ -113,7 +118,8 @@ TEST_F(TreesEmbedTest, DestinationTreeFillsItsPanelAfterEveryResize) {
 
 TEST_F(TreesEmbedTest, SourceTreeFillsItsPanelAfterResizeAndSplitterMove) {
     int heightBefore = 0;
-    RunTrees({OpenSectionStage(1), SectionOpenStage(1, Win->Panel8),
+    RunTrees({OpenSectionStage(1),
+              SectionOpenStage(1, Win->Panel8),
               {"move the splitter", [] { return true; },
                [&] {
                    Win->FormResize(Win);
@@ -123,7 +129,8 @@ TEST_F(TreesEmbedTest, SourceTreeFillsItsPanelAfterResizeAndSplitterMove) {
                    Win->sourceList->SetHeight(Win->sourceList->Height() + 25);
                    Win->Splitter1Moved(Win->Splitter1);
                }},
-              {"check", [] { return true; }, [&] {
+              {"check", [] { return true; },
+               [&] {
                    EXPECT_EQ(Win->Panel8->Height(), heightBefore - 25);
                    EXPECT_TRUE(FillsPanel(SourceTreeView, Win->Panel8));
                    Win->SetBounds(Win->Left(), Win->Top(), Win->Width() + 60, Win->Height() + 40);
@@ -178,7 +185,8 @@ TEST_F(TreesEmbedTest, RestartButtonsBeforeTheFirstTreeOpenIt) {
     EXPECT_TRUE(Win->Timer1->Enabled());
     EXPECT_EQ(DestBrowseStep, -1);
     EXPECT_EQ(Win->FBrowseStartPath, folder.Path());
-    RunTrees({{"check", [] { return true; }, [&] {
+    RunTrees({{"check", [] { return true; },
+               [&] {
                    EXPECT_TRUE(SamePath(Win->FDestPath, folder.Path())) << Win->FDestPath;
                    EXPECT_TRUE(SamePath(Win->sourceEdit->Text(), folder.Path())) << Win->sourceEdit->Text();
                }}});
@@ -222,9 +230,7 @@ TEST_F(TreesEmbedTest, ClosingTheDialogsEndsEveryLoopAfterRestarts) {
 TEST_F(TreesEmbedTest, WindowFreedInsideTheLoopsIsLeftAlone) {
     // The window goes while both browse calls are pending: its dialogs go with it, the calls return,
     // and the steps that were waiting on them touch nothing of the freed window.
-    RunTrees({{"free the window", [] { return true; }, [&] {
-                   FreeWindow();
-               }}},
+    RunTrees({{"free the window", [] { return true; }, [&] { FreeWindow(); }}},
              /*closesItself=*/true);
     EXPECT_EQ(DestBrowseDialog, nullptr);
     EXPECT_EQ(SourceBrowseDialog, nullptr);
@@ -262,8 +268,8 @@ private:
                 continue;
             }
             const bool tree = c == 'T';
-            last = CreateWindowA(tree ? "SysTreeView32" : "STATIC", "", WS_CHILD, 0, 0, 5, 5, parent, nullptr,
-                                 nullptr, nullptr);
+            last = CreateWindowA(tree ? "SysTreeView32" : "STATIC", "", WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr,
+                                 nullptr);
             if (tree) trees_.push_back(last);
         }
     }
@@ -287,14 +293,14 @@ TEST_P(FindTreeViewChildTest, FindsTheLastTreeOfTheDepthFirstScan) {
     EXPECT_EQ(FindTreeViewChild(windows.Root()), expected) << c.shape;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, FindTreeViewChildTest,
-    ::testing::Values(FindCase{"", -1},                 // no children
-                      FindCase{"SS(S)", -1},            // no tree view anywhere
-                      FindCase{"ST", 0},                // a direct child
-                      FindCase{"S(S(T))", 0},           // deep inside
-                      FindCase{"S(T)S(T)", 1},          // a later find replaces an earlier one
-                      FindCase{"S(T)TS(T)", 1},         // a direct find ends the scan of its level
-                      FindCase{"T(T)", 0},              // a tree view is not searched inside
-                      FindCase{"S(TS(T))S", 0},         // inside, a direct find ends that level too
-                      FindCase{"S(S(T)T)", 1}));        // the nested level's own find replaces its child's
+INSTANTIATE_TEST_SUITE_P(Shapes, FindTreeViewChildTest,
+                         ::testing::Values(FindCase{"", -1},          // no children
+                                           FindCase{"SS(S)", -1},     // no tree view anywhere
+                                           FindCase{"ST", 0},         // a direct child
+                                           FindCase{"S(S(T))", 0},    // deep inside
+                                           FindCase{"S(T)S(T)", 1},   // a later find replaces an earlier one
+                                           FindCase{"S(T)TS(T)", 1},  // a direct find ends the scan of its level
+                                           FindCase{"T(T)", 0},       // a tree view is not searched inside
+                                           FindCase{"S(TS(T))S", 0},  // inside, a direct find ends that level too
+                                           FindCase{"S(S(T)T)",
+                                                    1}));  // the nested level's own find replaces its child's

@@ -35,7 +35,8 @@ TEST_F(TreesSelectTest, StartPathPreselectsBothTrees) {
     Argument = file;
     MakeWindow();
     ASSERT_EQ(Win->FBrowseStartPath, sub + "\\");
-    RunTrees({{"check", [] { return true; }, [&] {
+    RunTrees({{"check", [] { return true; },
+               [&] {
                    EXPECT_EQ(SelectedText(DestTreeView), "Start Here");
                    EXPECT_EQ(SelectedText(SourceTreeView), "Start Here");
                    // The trees reported the selection as the shell writes the path.
@@ -85,14 +86,16 @@ struct RequestRecorder {
 
 TEST_F(TreesSelectTest, TheTreesReportDoesNotEchoBackIntoTheTree) {
     const std::string target = Make("Echo");
-    RunTrees({{"type a path the shell writes otherwise", [] { return true; }, [&] {
+    RunTrees({{"type a path the shell writes otherwise", [] { return true; },
+               [&] {
                    RequestRecorder::texts.clear();
                    RequestRecorder::original = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
                        DestBrowseDialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RequestRecorder::Proc)));
                    // With a trailing backslash: the tree reports the path without it, and writing that
                    // into the field asks the tree for nothing more.
                    Win->cbPath->SetText(target + "\\");
-                   SetWindowLongPtrW(DestBrowseDialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RequestRecorder::original));
+                   SetWindowLongPtrW(DestBrowseDialog, GWLP_WNDPROC,
+                                     reinterpret_cast<LONG_PTR>(RequestRecorder::original));
                    EXPECT_EQ(SelectedText(DestTreeView), "Echo") << TreeChain(DestTreeView);
                    EXPECT_TRUE(SamePath(Win->cbPath->Text(), target)) << Win->cbPath->Text();
                    EXPECT_EQ(Win->cbPath->Text(), Win->FDestPath);
@@ -107,8 +110,9 @@ namespace {
 
 // Gives a folder a last-access time long past: the next read of it sets a new one.
 void AgeAccessTime(const std::string& folder) {
-    HANDLE h = CreateFileA(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h =
+        CreateFileA(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << folder;
     SYSTEMTIME st{};
     st.wYear = 2001;
@@ -126,7 +130,8 @@ TEST_F(TreesSelectTest, SelectsAPathWhoseFoldersAreReadOnTheWay) {
     // Looking the path up reads each folder on it; a folder whose access time that changes is still
     // found, in both trees.
     const std::string inner = Make("Aged\\Older\\Inner");
-    RunTrees({{"select through aged folders", [] { return true; }, [&] {
+    RunTrees({{"select through aged folders", [] { return true; },
+               [&] {
                    AgeAccessTime(folder_.Path() + "\\Aged");
                    AgeAccessTime(folder_.Path() + "\\Aged\\Older");
                    SendSelectRequest(DestBrowseDialog, inner);
@@ -152,7 +157,8 @@ TEST_F(TreesSelectTest, AFileIsNotFoundInTheDestinationTree) {
     const std::string sub = Make("Only Folders");
     const std::string file = sub + "\\not here.txt";
     test_support::WriteBytes(file, "x");
-    RunTrees({{"ask for a file", [] { return true; }, [&] {
+    RunTrees({{"ask for a file", [] { return true; },
+               [&] {
                    SendSelectRequest(DestBrowseDialog, sub);
                    ASSERT_EQ(SelectedText(DestTreeView), "Only Folders") << TreeChain(DestTreeView);
                    const std::string chosen = Win->FDestPath;
@@ -165,7 +171,8 @@ TEST_F(TreesSelectTest, AFileIsNotFoundInTheDestinationTree) {
 
 TEST_F(TreesSelectTest, AVirtualItemGivesTheEmptyPath) {
     const std::string target = Make("Real");
-    RunTrees({{"select a virtual item", [] { return true; }, [&] {
+    RunTrees({{"select a virtual item", [] { return true; },
+               [&] {
                    SendSelectRequest(DestBrowseDialog, target);
                    ASSERT_TRUE(SamePath(Win->FDestPath, target)) << Win->FDestPath << "; " << TreeChain(DestTreeView);
                    // Under the desktop lies at least one item without a file-system path (the
@@ -191,7 +198,8 @@ TEST_F(TreesSelectTest, ASelectedFileFillsTheSourceFieldAndAddTakesIt) {
     const std::string sub = Make("Pick");
     const std::string file = sub + "\\picked.txt";
     test_support::WriteBytes(file, "x");
-    RunTrees({{"select a file", [] { return true; }, [&] {
+    RunTrees({{"select a file", [] { return true; },
+               [&] {
                    // The field shows the edit notice, as after a refused "Add".
                    Win->sourceEdit->SetText(kEditNotice);
                    Win->sourceEdit->SetEnabled(false);
@@ -216,7 +224,8 @@ TEST_F(TreesSelectTest, ClickingASourceListEntrySelectsItInTheSourceTree) {
     const std::string other = Make("Other Folder");
     ASSERT_EQ(Win->AddSource(file), 0);
     ASSERT_EQ(Win->AddSource(other), 1);
-    RunTrees({{"click the entries", [] { return true; }, [&] {
+    RunTrees({{"click the entries", [] { return true; },
+               [&] {
                    Win->sourceList->SetItemIndex(0);
                    Win->sourceListClick(Win->sourceList);
                    EXPECT_EQ(SelectedText(SourceTreeView), "entry.txt") << TreeChain(SourceTreeView);

@@ -18,8 +18,7 @@
 
 namespace walk_test {
 
-inline const char* OpName(TOperation op)
-{
+inline const char* OpName(TOperation op) {
     static const char* const names[kOperationCount] = {"Copy", "Cut", "Move to trash", "Delete", "Crush"};
     return names[OperationCode(op)];
 }
@@ -31,8 +30,7 @@ struct Report {
 };
 
 // How often `part` occurs in `text`.
-inline int Count(const std::string& text, const std::string& part)
-{
+inline int Count(const std::string& text, const std::string& part) {
     int n = 0;
     for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size())) ++n;
     return n;
@@ -42,8 +40,7 @@ inline int Count(const std::string& text, const std::string& part)
 
 class RunTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         MainWindowTest::SetUp();
         TCustomForm::ShowModalHook = [this](TCustomForm* form) -> TModalResult {
             ModalForms.push_back(form);
@@ -60,16 +57,12 @@ protected:
         };
     }
 
-    void TearDown() override
-    {
-        MainWindowTest::TearDown();
-    }
+    void TearDown() override { MainWindowTest::TearDown(); }
 
     // The operation button, checked as the user checks it.
     void Choose(TOperation op) { Win->OperationButton(op)->SetChecked(true); }
 
-    void AddSources(const std::vector<std::string>& sources)
-    {
+    void AddSources(const std::vector<std::string>& sources) {
         for (const std::string& s : sources) ASSERT_GE(Win->AddSource(s), 0) << s;
     }
 
@@ -80,8 +73,7 @@ protected:
     void Search() { Win->SearchTimerTimer(Win->SearchTimer); }
 
     // Operation, sources, destination and the search, as before a press of "Begin".
-    void Prepare(TOperation op, const std::vector<std::string>& sources, const std::string& destination)
-    {
+    void Prepare(TOperation op, const std::vector<std::string>& sources, const std::string& destination) {
         Choose(op);
         AddSources(sources);
         Destination(destination);
@@ -94,8 +86,7 @@ protected:
     std::string Log() const { return Win->Memo1->Caption(); }
 
     // The last report block of the log.
-    walk_test::Report LastReport() const
-    {
+    walk_test::Report LastReport() const {
         walk_test::Report r;
         const std::string log = Log();
         const size_t at = log.rfind("\r\n**Report**");
@@ -115,8 +106,7 @@ protected:
     }
 
     // The log between "**Execute**" and the last report: what the walk wrote.
-    std::string WalkLog() const
-    {
+    std::string WalkLog() const {
         const std::string log = Log();
         const size_t from = log.find("\r\n**Execute**");
         const size_t to = log.rfind("\r\n**Report**");
@@ -127,7 +117,9 @@ protected:
     bool Idle() const { return Win->bbBegin->Enabled() && !Win->bbPause->Visible(); }
 
     // Lets a section's fold animation run to its end; the open section's index changes only then.
-    void Settle() { ASSERT_TRUE(PumpUntil([this] { return !Win->Timer3->Enabled(); })); }
+    void Settle() {
+        ASSERT_TRUE(PumpUntil([this] { return !Win->Timer3->Enabled(); }));
+    }
 
     test_support::TempFolder dir{"run test"};
 

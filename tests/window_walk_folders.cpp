@@ -13,8 +13,7 @@ namespace {
 class WalkFolders : public RunTest {
 protected:
     // src\top.txt, src\sub\new.txt, src\sub\inner\deep.txt; and at the destination out\src\sub\old.txt.
-    void MakeTrees()
-    {
+    void MakeTrees() {
         dir.File("src\\top.txt", "top");
         dir.File("src\\sub\\new.txt", "new");
         dir.File("src\\sub\\inner\\deep.txt", "deep");
@@ -23,8 +22,7 @@ protected:
     std::string Existing() const { return dir / "out\\src\\sub"; }
 
     // The folders beside the existing one whose names start with its name and `tag`.
-    std::vector<std::string> Stamped(const std::string& tag) const
-    {
+    std::vector<std::string> Stamped(const std::string& tag) const {
         std::vector<std::string> found;
         for (const auto& entry : TakeSnapshot(dir / "out\\src"))
             if (entry.first.rfind("sub" + tag, 0) == 0 && entry.first.find('/') == std::string::npos)
@@ -32,8 +30,7 @@ protected:
         return found;
     }
 
-    void RunWith(TModalResult answer)
-    {
+    void RunWith(TModalResult answer) {
         MakeTrees();
         Prepare(opCopy, {dir / "src"}, dir / "out");
         FolderAnswer = [answer] { return answer; };
@@ -41,8 +38,7 @@ protected:
     }
 };
 
-TEST_F(WalkFolders, TheQuestionNamesTheExistingFolder)
-{
+TEST_F(WalkFolders, TheQuestionNamesTheExistingFolder) {
     RunWith(AnswerSkip);
     EXPECT_EQ(1, FolderQuestions);
     ASSERT_EQ(1u, FolderLabels.size());
@@ -50,8 +46,7 @@ TEST_F(WalkFolders, TheQuestionNamesTheExistingFolder)
     EXPECT_EQ("", FolderExistsForm->CompInfoLabel->Caption());
 }
 
-TEST_F(WalkFolders, ReplaceDeletesTheExistingFolderFirst)
-{
+TEST_F(WalkFolders, ReplaceDeletesTheExistingFolderFirst) {
     RunWith(AnswerReplace);
     EXPECT_FALSE(Exists(Existing() + "\\old.txt"));
     EXPECT_EQ("new", ReadBytes(Existing() + "\\new.txt"));
@@ -59,8 +54,7 @@ TEST_F(WalkFolders, ReplaceDeletesTheExistingFolderFirst)
     EXPECT_EQ(0, LastReport().errors);
 }
 
-TEST_F(WalkFolders, SkipLeavesTheFolderAndItsFilesAreNeverMet)
-{
+TEST_F(WalkFolders, SkipLeavesTheFolderAndItsFilesAreNeverMet) {
     RunWith(AnswerSkip);
     EXPECT_EQ("old", ReadBytes(Existing() + "\\old.txt"));
     EXPECT_FALSE(Exists(Existing() + "\\new.txt"));
@@ -70,15 +64,13 @@ TEST_F(WalkFolders, SkipLeavesTheFolderAndItsFilesAreNeverMet)
     EXPECT_LT(Win->AllProgressBar->Position(), Win->AllProgressBar->Max());
 }
 
-TEST_F(WalkFolders, ACancelledQuestionIsASkip)
-{
+TEST_F(WalkFolders, ACancelledQuestionIsASkip) {
     RunWith(mrCancel);
     EXPECT_FALSE(Exists(Existing() + "\\new.txt"));
     EXPECT_EQ("old", ReadBytes(Existing() + "\\old.txt"));
 }
 
-TEST_F(WalkFolders, UpdateWalksIntoTheExistingFolder)
-{
+TEST_F(WalkFolders, UpdateWalksIntoTheExistingFolder) {
     RunWith(AnswerUpdate);
     EXPECT_EQ("old", ReadBytes(Existing() + "\\old.txt"));
     EXPECT_EQ("new", ReadBytes(Existing() + "\\new.txt"));
@@ -86,8 +78,7 @@ TEST_F(WalkFolders, UpdateWalksIntoTheExistingFolder)
     EXPECT_EQ(1, FolderQuestions) << "inner did not exist there";
 }
 
-TEST_F(WalkFolders, AutoRenameGivesTheNewFolderAStampedName)
-{
+TEST_F(WalkFolders, AutoRenameGivesTheNewFolderAStampedName) {
     FolderExistsForm->RenameNewFile1->SetChecked(true);
     RunWith(AnswerAutoRename);
     EXPECT_EQ("old", ReadBytes(Existing() + "\\old.txt"));
@@ -98,8 +89,7 @@ TEST_F(WalkFolders, AutoRenameGivesTheNewFolderAStampedName)
     EXPECT_EQ("deep", ReadBytes(stamped[0] + "\\inner\\deep.txt"));
 }
 
-TEST_F(WalkFolders, AutoRenameCanMoveTheOldFolderAside)
-{
+TEST_F(WalkFolders, AutoRenameCanMoveTheOldFolderAside) {
     FolderExistsForm->RenameNewFile1->SetChecked(false);
     RunWith(AnswerAutoRename);
     const std::vector<std::string> stamped = Stamped("_Old_Saved_At_");
@@ -109,8 +99,7 @@ TEST_F(WalkFolders, AutoRenameCanMoveTheOldFolderAside)
     EXPECT_EQ("new", ReadBytes(Existing() + "\\new.txt"));
 }
 
-TEST_F(WalkFolders, ARememberedAnswerIsTakenWithoutAsking)
-{
+TEST_F(WalkFolders, ARememberedAnswerIsTakenWithoutAsking) {
     MakeTrees();
     dir.File("src\\sub2\\n2.txt", "n2");
     dir.File("out\\src\\sub2\\o2.txt", "o2");
@@ -133,8 +122,7 @@ TEST_F(WalkFolders, ARememberedAnswerIsTakenWithoutAsking)
     EXPECT_EQ("n2", ReadBytes(dir / "out\\src\\sub2\\n2.txt"));
 }
 
-TEST_F(WalkFolders, ReplaceTakesReadOnlyFilesAndADotFolder)
-{
+TEST_F(WalkFolders, ReplaceTakesReadOnlyFilesAndADotFolder) {
     dir.File("src\\sub\\new.txt", "new");
     const std::string ro = dir.File("out\\src\\sub\\readonly.txt", "ro");
     const std::string config = dir.File("out\\src\\sub\\.git\\config", "[core]");
@@ -150,8 +138,7 @@ TEST_F(WalkFolders, ReplaceTakesReadOnlyFilesAndADotFolder)
     EXPECT_EQ("new", ReadBytes(Existing() + "\\new.txt"));
 }
 
-TEST_F(WalkFolders, OnlyCopyAndCutAskAndWithoutSubdirectoriesNothingIsAsked)
-{
+TEST_F(WalkFolders, OnlyCopyAndCutAskAndWithoutSubdirectoriesNothingIsAsked) {
     MakeTrees();
     Prepare(opCopy, {dir / "src"}, dir / "out");
     Win->cbIgnorSubDir->SetChecked(true);

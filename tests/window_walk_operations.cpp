@@ -13,8 +13,7 @@ namespace {
 class WalkOperations : public RunTest {
 protected:
     // src: a.txt (3 bytes), sub\b.dat (5), sub\deeper\c.txt (7), empty\; beside it single.txt (4).
-    void MakeTree()
-    {
+    void MakeTree() {
         dir.File("src\\a.txt", "aaa");
         dir.File("src\\sub\\b.dat", "bbbbb");
         dir.File("src\\sub\\deeper\\c.txt", "ccccccc");
@@ -26,8 +25,7 @@ protected:
     std::string Out() const { return dir / "out"; }
 };
 
-TEST_F(WalkOperations, CopyLandsTheWholeTreeAndReportsIt)
-{
+TEST_F(WalkOperations, CopyLandsTheWholeTreeAndReportsIt) {
     MakeTree();
     Prepare(opCopy, {Src(), Single()}, Out());
     EXPECT_EQ(19, Win->FFoundBytes);
@@ -61,8 +59,7 @@ TEST_F(WalkOperations, CopyLandsTheWholeTreeAndReportsIt)
     EXPECT_FALSE(Win->Visible()) << "the window goes to the notification area";
 }
 
-TEST_F(WalkOperations, AfterManyQuickFilesTheProgressShowsTheLastOne)
-{
+TEST_F(WalkOperations, AfterManyQuickFilesTheProgressShowsTheLastOne) {
     // The texts are not written at every file of a walk: the end of the walk brings them up to date.
     for (int i = 0; i < 400; ++i) dir.File("many\\f" + std::to_string(i) + ".txt", "12345");
     Prepare(opDelete, {dir / "many"}, "");
@@ -75,8 +72,7 @@ TEST_F(WalkOperations, AfterManyQuickFilesTheProgressShowsTheLastOne)
     EXPECT_EQ(1, Win->AllProgressBar->Max()) << "1 KiB steps for 2000 bytes";
 }
 
-TEST_F(WalkOperations, FilesTheFiltersDropStillAdvanceTheProgress)
-{
+TEST_F(WalkOperations, FilesTheFiltersDropStillAdvanceTheProgress) {
     MakeTree();
     Prepare(opCopy, {Src(), Single()}, Out());
     Win->cbFName->SetText("*.txt");  // drops b.dat
@@ -95,8 +91,7 @@ TEST_F(WalkOperations, FilesTheFiltersDropStillAdvanceTheProgress)
     EXPECT_EQ(Win->AllProgressBar->Max(), Win->AllProgressBar->Position());
 }
 
-TEST_F(WalkOperations, CutMovesWhatPassesAndKeepsTheFoldersOfWhatDoesNot)
-{
+TEST_F(WalkOperations, CutMovesWhatPassesAndKeepsTheFoldersOfWhatDoesNot) {
     MakeTree();
     Prepare(opCut, {Src(), Single()}, Out());
     Win->cbFName->SetText("*.txt");
@@ -111,15 +106,14 @@ TEST_F(WalkOperations, CutMovesWhatPassesAndKeepsTheFoldersOfWhatDoesNot)
     EXPECT_FALSE(Exists(Src() + "\\sub\\deeper")) << "emptied by the run";
     EXPECT_FALSE(Exists(Src() + "\\empty")) << "empty before the run";
     EXPECT_TRUE(IsFolder(Src() + "\\sub"));
-    EXPECT_NE(std::string::npos,
-              WalkLog().find("\r\nBecause folder " + Src() + " may be being used or not empty, so failed to be deleted!"));
+    EXPECT_NE(std::string::npos, WalkLog().find("\r\nBecause folder " + Src() +
+                                                " may be being used or not empty, so failed to be deleted!"));
     const Report r = LastReport();
     EXPECT_EQ(3, r.copied);
     EXPECT_EQ(0, r.errors) << "a folder that stays is no error";
 }
 
-TEST_F(WalkOperations, TrashDeleteAndCrushTakeEverythingAndTheFolders)
-{
+TEST_F(WalkOperations, TrashDeleteAndCrushTakeEverythingAndTheFolders) {
     for (TOperation op : {opTrash, opDelete, opCrush}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
@@ -142,8 +136,7 @@ TEST_F(WalkOperations, TrashDeleteAndCrushTakeEverythingAndTheFolders)
     }
 }
 
-TEST_F(WalkOperations, AFileSourceKeepsItsNameWhileTheMaskSeesItLowerCased)
-{
+TEST_F(WalkOperations, AFileSourceKeepsItsNameWhileTheMaskSeesItLowerCased) {
     const std::string report = dir.File("Report.TXT", "report");
     Prepare(opCopy, {report}, Out());
     Win->cbFName->SetText("report.txt");
@@ -153,8 +146,7 @@ TEST_F(WalkOperations, AFileSourceKeepsItsNameWhileTheMaskSeesItLowerCased)
     EXPECT_EQ("Report.TXT", landed.begin()->first);
 }
 
-TEST_F(WalkOperations, AFileOverFourGibibytesIsMeasuredByItsFullSize)
-{
+TEST_F(WalkOperations, AFileOverFourGibibytesIsMeasuredByItsFullSize) {
     // A sparse file: its length is real to every call, its blocks are not written.
     const std::string big = dir / "src\\big.bin";
     dir.Folder("src");
@@ -173,13 +165,13 @@ TEST_F(WalkOperations, AFileOverFourGibibytesIsMeasuredByItsFullSize)
     EXPECT_FALSE(Exists(big));
 }
 
-TEST_F(WalkOperations, ACopyOntoItselfGetsCopyOfNames)
-{
+TEST_F(WalkOperations, ACopyOntoItselfGetsCopyOfNames) {
     const std::string folder = dir.Folder("a");
     const std::string report = dir.File("a\\report.txt", "report");
     dir.File("a\\photos\\p.jpg", "jpg");
     Prepare(opCopy, {report, folder + "\\photos"}, folder);
-    const std::vector<std::string> fileNames = {"Copy of report.txt", "Copy (1) of report.txt", "Copy (2) of report.txt"};
+    const std::vector<std::string> fileNames = {"Copy of report.txt", "Copy (1) of report.txt",
+                                                "Copy (2) of report.txt"};
     const std::vector<std::string> folderNames = {"Copy of photos", "Copy (1) of photos", "Copy (2) of photos"};
     for (size_t run = 0; run < 3; ++run) {
         Begin();
@@ -187,14 +179,14 @@ TEST_F(WalkOperations, ACopyOntoItselfGetsCopyOfNames)
         EXPECT_EQ("jpg", ReadBytes(folder + "\\" + folderNames[run] + "\\p.jpg"));
         EXPECT_NE(std::string::npos,
                   WalkLog().find("\r\nFile " + report + " already exists, create a new file " + fileNames[run] + "!"));
-        EXPECT_NE(std::string::npos, WalkLog().find("\r\nFolder " + folder + "\\photos already exists, create a new folder " +
-                                                    folderNames[run] + "!"));
+        EXPECT_NE(std::string::npos,
+                  WalkLog().find("\r\nFolder " + folder + "\\photos already exists, create a new folder " +
+                                 folderNames[run] + "!"));
     }
     EXPECT_FALSE(Exists(folder + "\\Copy (3) of report.txt"));
 }
 
-TEST_F(WalkOperations, ACutOntoItselfMovesNothing)
-{
+TEST_F(WalkOperations, ACutOntoItselfMovesNothing) {
     const std::string folder = dir.Folder("a");
     const std::string report = dir.File("a\\report.txt", "report");
     dir.File("a\\photos\\p.jpg", "jpg");
@@ -210,8 +202,7 @@ TEST_F(WalkOperations, ACutOntoItselfMovesNothing)
     EXPECT_EQ(0, LastReport().copied);
 }
 
-TEST_F(WalkOperations, ADriveRootBecomesADriverFolder)
-{
+TEST_F(WalkOperations, ADriveRootBecomesADriverFolder) {
     dir.File("drive\\d.txt", "on the drive");
     dir.File("drive\\sub\\e.txt", "below");
     MappedDrive drive(dir / "drive");
@@ -225,8 +216,7 @@ TEST_F(WalkOperations, ADriveRootBecomesADriverFolder)
     EXPECT_EQ(2, LastReport().copied);
 }
 
-TEST_F(WalkOperations, WithoutSubdirectoriesEveryFileLandsInTheDestinationItself)
-{
+TEST_F(WalkOperations, WithoutSubdirectoriesEveryFileLandsInTheDestinationItself) {
     MakeTree();
     Prepare(opCopy, {Src()}, Out());
     Win->cbIgnorSubDir->SetChecked(true);

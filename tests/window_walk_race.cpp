@@ -116,8 +116,7 @@ open(my $fh, '>', "$root/stopped") or die; print $fh $i; close $fh;
 
 constexpr int kFolders = 10, kPerFolder = 100;  // 1,000 files in folders of 100
 
-std::string First(const std::vector<std::string>& lines, size_t count)
-{
+std::string First(const std::vector<std::string>& lines, size_t count) {
     std::string out;
     for (size_t i = 0; i < lines.size() && i < count; ++i) out += "\n  " + lines[i];
     return out;
@@ -125,16 +124,14 @@ std::string First(const std::vector<std::string>& lines, size_t count)
 
 class WalkRace : public RunTest, public testing::WithParamInterface<TOperation> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RunTest::SetUp();
         ASSERT_TRUE(WriteBytes(dir / "swap.pl", kSwapper));
         root = HostName(dir.Path());
         ASSERT_FALSE(root.empty());
     }
 
-    std::string Perl(const std::string& mode) const
-    {
+    std::string Perl(const std::string& mode) const {
         return "perl " + Quoted(HostName(dir / "swap.pl")) + " " + mode + " " + Quoted(root) + " " +
                std::to_string(kFolders) + " " + std::to_string(kPerFolder);
     }
@@ -142,8 +139,7 @@ protected:
     std::string root;
 };
 
-TEST_P(WalkRace, FilesSwappedForLinksMeanwhileLoseNothing)
-{
+TEST_P(WalkRace, FilesSwappedForLinksMeanwhileLoseNothing) {
     const TOperation op = GetParam();
     ASSERT_TRUE(RunHost(Perl("make")));
     ASSERT_TRUE(IsFile(dir / "src\\d09\\f0999.txt"));

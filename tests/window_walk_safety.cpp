@@ -18,8 +18,7 @@ const std::wstring kOmega = L"\x03A9.txt";  // lists as the look-alike "O.txt" i
 class WalkSafety : public RunTest {
 protected:
     // outside\: x.txt, deep\y.txt, empty\; src\: own.txt, sub\s.txt and three links to outside.
-    void MakeLinkedTree()
-    {
+    void MakeLinkedTree() {
         dir.File("outside\\x.txt", "outside x");
         dir.File("outside\\deep\\y.txt", "outside y");
         dir.Folder("outside\\empty");
@@ -32,8 +31,7 @@ protected:
     std::string Outside() const { return dir / "outside"; }
 };
 
-TEST_F(WalkSafety, LinksLeadNoOperationOutOfTheSources)
-{
+TEST_F(WalkSafety, LinksLeadNoOperationOutOfTheSources) {
     for (TOperation op : {opCopy, opCut, opTrash, opDelete, opCrush}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
@@ -70,8 +68,7 @@ TEST_F(WalkSafety, LinksLeadNoOperationOutOfTheSources)
     }
 }
 
-TEST_F(WalkSafety, LinksGivenAsSourcesAreTakenAsLinks)
-{
+TEST_F(WalkSafety, LinksGivenAsSourcesAreTakenAsLinks) {
     for (TOperation op : {opCopy, opCut, opDelete}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
@@ -105,8 +102,7 @@ TEST_F(WalkSafety, LinksGivenAsSourcesAreTakenAsLinks)
     }
 }
 
-TEST_F(WalkSafety, ReplaceDeletesNothingBeyondTheLinksOfTheOldFolder)
-{
+TEST_F(WalkSafety, ReplaceDeletesNothingBeyondTheLinksOfTheOldFolder) {
     dir.File("outside\\x.txt", "outside x");
     dir.File("outside\\deep\\y.txt", "outside y");
     dir.File("src\\sub\\new.txt", "new");
@@ -125,8 +121,7 @@ TEST_F(WalkSafety, ReplaceDeletesNothingBeyondTheLinksOfTheOldFolder)
     EXPECT_EQ(1, LastReport().errors);
 }
 
-TEST_F(WalkSafety, AnOverwriteNeverWritesThroughALinkAtTheDestination)
-{
+TEST_F(WalkSafety, AnOverwriteNeverWritesThroughALinkAtTheDestination) {
     dir.File("outside\\x.txt", "outside x");
     dir.File("src\\x.txt", "source x");
     dir.Folder("out\\src");
@@ -139,8 +134,7 @@ TEST_F(WalkSafety, AnOverwriteNeverWritesThroughALinkAtTheDestination)
     EXPECT_EQ(1, LastReport().errors);
 }
 
-TEST_F(WalkSafety, ACopyOfALinkToItsOwnParentEnds)
-{
+TEST_F(WalkSafety, ACopyOfALinkToItsOwnParentEnds) {
     dir.File("src\\a.txt", "a");
     dir.File("src\\sub\\b.txt", "b");
     dir.Folder("out");
@@ -157,8 +151,7 @@ TEST_F(WalkSafety, ACopyOfALinkToItsOwnParentEnds)
     EXPECT_EQ(2, LastReport().copied);
 }
 
-TEST_F(WalkSafety, ALookAlikeNameNeverReachesTheFileItLooksLike)
-{
+TEST_F(WalkSafety, ALookAlikeNameNeverReachesTheFileItLooksLike) {
     if (GetACP() == CP_UTF8) GTEST_SKIP() << "a UTF-8 code page holds every name";
     for (TOperation op : {opCopy, opCut, opTrash, opDelete, opCrush}) {
         SCOPED_TRACE(OpName(op));
@@ -189,8 +182,7 @@ TEST_F(WalkSafety, ALookAlikeNameNeverReachesTheFileItLooksLike)
     }
 }
 
-TEST_F(WalkSafety, ADestinationInsideASourceInAnotherLetterCaseIsRefused)
-{
+TEST_F(WalkSafety, ADestinationInsideASourceInAnotherLetterCaseIsRefused) {
     dir.File("Src\\a.txt", "a");
     ASSERT_TRUE(MakeLink(dir / "alias", dir / "Src"));
     const Snapshot before = TakeSnapshot(dir.Path());
@@ -201,7 +193,8 @@ TEST_F(WalkSafety, ADestinationInsideASourceInAnotherLetterCaseIsRefused)
         Prepare(opCopy, {dir / "Src"}, destination);
         Begin();
         ASSERT_EQ(1u, Boxes.size());
-        EXPECT_EQ("Destination folder \n" + destination + "\nis the child of source folder or same as it\n" + dir / "Src" +
+        EXPECT_EQ("Destination folder \n" + destination + "\nis the child of source folder or same as it\n" +
+                      dir / "Src" +
                       "\n\nPlease select another destination folder or remove the source folder from copy list.",
                   Boxes[0].text);
         EXPECT_EQ(before, TakeSnapshot(dir.Path()));
@@ -209,8 +202,7 @@ TEST_F(WalkSafety, ADestinationInsideASourceInAnotherLetterCaseIsRefused)
     }
 }
 
-TEST_F(WalkSafety, ATreeDeeperThanTheCallsReachIsLoggedAndLeftWhole)
-{
+TEST_F(WalkSafety, ATreeDeeperThanTheCallsReachIsLoggedAndLeftWhole) {
     // Made on the host: the 8-bit calls cannot make it.
     const std::string part(60, 'd');
     std::string deep = "src";

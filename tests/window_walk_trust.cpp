@@ -27,20 +27,17 @@ struct KeptCase {
 class WalkTrust : public RunTest {
 protected:
     // src\top.txt and src\sub\inner.txt.
-    void MakeSource()
-    {
+    void MakeSource() {
         dir.File("src\\top.txt", "top");
         dir.File("src\\sub\\inner.txt", "inner");
     }
     bool Said(const std::string& part) const { return WalkLog().find(part) != std::string::npos; }
-    void Clear(const std::vector<std::string>& paths)
-    {
+    void Clear(const std::vector<std::string>& paths) {
         for (const std::string& path : paths) RunHost("rm -rf " + Quoted(HostName(path)));
     }
 };
 
-TEST_F(WalkTrust, TheSourceUnderAnotherSpellingIsNeverReplacedNorCutOntoItself)
-{
+TEST_F(WalkTrust, TheSourceUnderAnotherSpellingIsNeverReplacedNorCutOntoItself) {
     MakeSource();
     ASSERT_TRUE(MakeLink(dir / "alias", dir.Path()));
     char shortName[MAX_PATH] = {};
@@ -87,8 +84,7 @@ TEST_F(WalkTrust, TheSourceUnderAnotherSpellingIsNeverReplacedNorCutOntoItself)
     EXPECT_EQ(0, FileQuestions);
 }
 
-TEST_F(WalkTrust, ReplaceNeverRemovesAFolderThatHoldsASource)
-{
+TEST_F(WalkTrust, ReplaceNeverRemovesAFolderThatHoldsASource) {
     // The second source lies in the old folder that the first one's copy would replace.
     MakeSource();
     const std::string inside = dir.File("out\\src\\sub\\keep.txt", "keep");
@@ -103,8 +99,7 @@ TEST_F(WalkTrust, ReplaceNeverRemovesAFolderThatHoldsASource)
     EXPECT_EQ(1, LastReport().errors);
 }
 
-TEST_F(WalkTrust, AReplaceThatCannotEmptyTheOldFolderCopiesNothingIntoIt)
-{
+TEST_F(WalkTrust, AReplaceThatCannotEmptyTheOldFolderCopiesNothingIntoIt) {
     MakeSource();
     dir.File("out\\src\\sub\\a.txt", "a");
     dir.File("out\\src\\sub\\b.txt", "b");
@@ -124,10 +119,9 @@ TEST_F(WalkTrust, AReplaceThatCannotEmptyTheOldFolderCopiesNothingIntoIt)
     EXPECT_EQ(1, LastReport().copied);
 }
 
-TEST_F(WalkTrust, NothingIsWrittenThroughALinkMetInTheDestination)
-{
+TEST_F(WalkTrust, NothingIsWrittenThroughALinkMetInTheDestination) {
     struct Case {
-        const char* link;  // below the destination
+        const char* link;     // below the destination
         const char* written;  // where the copy would land through it
     };
     for (const Case& c : {Case{"out\\src\\sub", "inner.txt"}, Case{"out\\src", "top.txt"}}) {
@@ -153,11 +147,11 @@ TEST_F(WalkTrust, NothingIsWrittenThroughALinkMetInTheDestination)
     }
 }
 
-TEST_F(WalkTrust, ADestinationThatCannotBeMadeIsLoggedCountedAndLeavesTheWindowUp)
-{
+TEST_F(WalkTrust, ADestinationThatCannotBeMadeIsLoggedCountedAndLeavesTheWindowUp) {
     std::string noDrive;
     for (char letter = 'Y'; letter >= 'M' && noDrive.empty(); --letter)
-        if (GetDriveTypeA((std::string(1, letter) + ":\\").c_str()) == DRIVE_NO_ROOT_DIR) noDrive = std::string(1, letter) + ":";
+        if (GetDriveTypeA((std::string(1, letter) + ":\\").c_str()) == DRIVE_NO_ROOT_DIR)
+            noDrive = std::string(1, letter) + ":";
     ASSERT_FALSE(noDrive.empty());
     dir.File("a file.txt", "file");
     MakeSource();
@@ -187,8 +181,7 @@ TEST_F(WalkTrust, ADestinationThatCannotBeMadeIsLoggedCountedAndLeavesTheWindowU
     EXPECT_FALSE(Win->Visible());
 }
 
-TEST_F(WalkTrust, ASourceGoneSinceTheSearchIsAnErrorAndMakesNothing)
-{
+TEST_F(WalkTrust, ASourceGoneSinceTheSearchIsAnErrorAndMakesNothing) {
     for (TOperation op : {opCopy, opCut, opDelete}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
@@ -209,8 +202,7 @@ TEST_F(WalkTrust, ASourceGoneSinceTheSearchIsAnErrorAndMakesNothing)
     }
 }
 
-TEST_F(WalkTrust, ALookAlikeNameIsNoMatchForTheNameItResembles)
-{
+TEST_F(WalkTrust, ALookAlikeNameIsNoMatchForTheNameItResembles) {
     if (GetACP() == CP_UTF8) GTEST_SKIP() << "a UTF-8 code page holds every name";
     for (TOperation op : {opTrash, opDelete, opCrush}) {
         SCOPED_TRACE(OpName(op));
@@ -238,8 +230,7 @@ TEST_F(WalkTrust, ALookAlikeNameIsNoMatchForTheNameItResembles)
     }
 }
 
-TEST_F(WalkTrust, FilesThatComeIntoTheDestinationDuringTheRunAreAskedAbout)
-{
+TEST_F(WalkTrust, FilesThatComeIntoTheDestinationDuringTheRunAreAskedAbout) {
     // The walk reads a destination folder once; what another program puts there afterwards under the
     // names still to come is asked about before anything is written over it, as a file that was
     // there from the start is (in another letter case too).
@@ -275,8 +266,7 @@ TEST_F(WalkTrust, FilesThatComeIntoTheDestinationDuringTheRunAreAskedAbout)
     EXPECT_EQ(0, LastReport().errors);
 }
 
-TEST_F(WalkTrust, FilesThatAReadOnlyFileSystemKeepsAreLeftLoggedAndCounted)
-{
+TEST_F(WalkTrust, FilesThatAReadOnlyFileSystemKeepsAreLeftLoggedAndCounted) {
     // src\sub\twin.txt shares its data with a name outside the sources.
     const std::string mount = dir.Folder("read only");
     const SmallFileSystem disk(mount,
@@ -307,7 +297,8 @@ TEST_F(WalkTrust, FilesThatAReadOnlyFileSystemKeepsAreLeftLoggedAndCounted)
         EXPECT_EQ(3, LastReport().errors);
         for (const std::string& file : files) EXPECT_EQ(1, Count(WalkLog(), c.before + file + c.after)) << WalkLog();
         EXPECT_FALSE(Said("Sorry, cannot find this error info."));
-        EXPECT_TRUE(Said("\r\nBecause folder " + mount + "\\src may be being used or not empty, so failed to be deleted!"));
+        EXPECT_TRUE(
+            Said("\r\nBecause folder " + mount + "\\src may be being used or not empty, so failed to be deleted!"));
         if (c.op == opCut) {
             EXPECT_EQ("top\n", ReadBytes(dir / "out\\src\\top.txt"));
             EXPECT_EQ("twin\n", ReadBytes(dir / "out\\src\\sub\\twin.txt"));
@@ -315,8 +306,7 @@ TEST_F(WalkTrust, FilesThatAReadOnlyFileSystemKeepsAreLeftLoggedAndCounted)
     }
 }
 
-TEST_F(WalkTrust, FilesThatAFolderKeepsAlthoughTheirDeleteWasTakenAreLeftLoggedAndCounted)
-{
+TEST_F(WalkTrust, FilesThatAFolderKeepsAlthoughTheirDeleteWasTakenAreLeftLoggedAndCounted) {
     // Folders that take new names but let none go (append-only): a file's data can be written, the
     // delete of its name is taken, and the name stays.
     const std::string mount = dir.Folder("keeping");

@@ -18,13 +18,10 @@ TAlignItem Item(TAlign a, TRect r, int order, bool visible = true) { return TAli
 TEST(Layout, AlignsTopBottomLeftRightClientInThatOrder) {
     const TRect area{0, 0, 400, 300};
     std::vector<TAlignItem> items = {
-        Item(alClient, Bounds(5, 5, 10, 10), 0),
-        Item(alTop, Bounds(0, 50, 10, 20), 1),     // second top (lower top)
-        Item(alTop, Bounds(0, 10, 10, 30), 2),     // first top
-        Item(alBottom, Bounds(0, 200, 10, 40), 3),
-        Item(alLeft, Bounds(0, 0, 25, 10), 4),
-        Item(alRight, Bounds(0, 0, 35, 10), 5),
-        Item(alNone, Bounds(7, 8, 9, 10), 6),
+        Item(alClient, Bounds(5, 5, 10, 10), 0),     Item(alTop, Bounds(0, 50, 10, 20), 1),  // second top (lower top)
+        Item(alTop, Bounds(0, 10, 10, 30), 2),                                               // first top
+        Item(alBottom, Bounds(0, 200, 10, 40), 3),   Item(alLeft, Bounds(0, 0, 25, 10), 4),
+        Item(alRight, Bounds(0, 0, 35, 10), 5),      Item(alNone, Bounds(7, 8, 9, 10), 6),
         Item(alTop, Bounds(0, 0, 10, 99), 7, false),  // hidden: keeps its place, takes no room
     };
     auto r = AlignItems(area, items);
@@ -39,8 +36,9 @@ TEST(Layout, AlignsTopBottomLeftRightClientInThatOrder) {
 }
 
 TEST(Layout, ClientNeverGetsNegativeSize) {
-    auto r = AlignItems(TRect{0, 0, 100, 50}, {Item(alTop, Bounds(0, 0, 10, 40), 0), Item(alBottom, Bounds(0, 0, 10, 40), 1),
-                                               Item(alClient, Bounds(0, 0, 1, 1), 2)});
+    auto r =
+        AlignItems(TRect{0, 0, 100, 50}, {Item(alTop, Bounds(0, 0, 10, 40), 0), Item(alBottom, Bounds(0, 0, 10, 40), 1),
+                                          Item(alClient, Bounds(0, 0, 1, 1), 2)});
     EXPECT_GE(r[2].Width(), 0);
     EXPECT_GE(r[2].Height(), 0);
 }
@@ -100,7 +98,8 @@ TEST(Forms, WindowClassIsTheFormClassNameAndControlsCarryTheirNames) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p, panel->HandleOrNull());
     char name[64] = {};
-    GlobalGetAtomNameA(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(p, kComponentNameProp))), name, sizeof name);
+    GlobalGetAtomNameA(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(p, kComponentNameProp))), name,
+                       sizeof name);
     EXPECT_STREQ(name, "InnerPanel");
     delete form;
 }

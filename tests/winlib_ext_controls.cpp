@@ -87,8 +87,8 @@ TEST_F(ControlsTest, PanelAlignsItsChildrenInsideBevelsAndBorder) {
         TPanelBevel outer, inner;
         int bevelWidth, borderWidth, inset;
     } cases[] = {
-        {bvNone, bvNone, 1, 0, 0},     {bvRaised, bvNone, 1, 0, 1},   {bvRaised, bvLowered, 2, 0, 4},
-        {bvNone, bvLowered, 5, 0, 5},  {bvLowered, bvRaised, 3, 2, 8}, {bvSpace, bvNone, 4, 1, 5},
+        {bvNone, bvNone, 1, 0, 0},    {bvRaised, bvNone, 1, 0, 1},    {bvRaised, bvLowered, 2, 0, 4},
+        {bvNone, bvLowered, 5, 0, 5}, {bvLowered, bvRaised, 3, 2, 8}, {bvSpace, bvNone, 4, 1, 5},
     };
     for (const Case& c : cases) {
         auto* panel = new TPanel(form_);
@@ -102,8 +102,7 @@ TEST_F(ControlsTest, PanelAlignsItsChildrenInsideBevelsAndBorder) {
         child->SetAlign(alClient);
         child->SetParent(panel);
         EXPECT_EQ(child->BoundsRect(), (TRect{c.inset, c.inset, 200 - c.inset, 120 - c.inset}))
-            << "outer " << c.outer << " inner " << c.inner << " width " << c.bevelWidth << " border "
-            << c.borderWidth;
+            << "outer " << c.outer << " inner " << c.inner << " width " << c.bevelWidth << " border " << c.borderWidth;
         delete child;
         delete panel;
     }
@@ -374,8 +373,8 @@ TEST_F(ControlsTest, ProgressBarTakesItsRangeBeforeTheWindowExists) {
 // ---- animation ----
 
 TEST_F(ControlsTest, EverySystemAnimationIsFound) {
-    const TCommonAVI all[] = {aviFindFolder, aviFindFile,     aviFindComputer, aviCopyFiles,
-                              aviCopyFile,   aviRecycleFile, aviEmptyRecycle,  aviDeleteFile};
+    const TCommonAVI all[] = {aviFindFolder, aviFindFile,    aviFindComputer, aviCopyFiles,
+                              aviCopyFile,   aviRecycleFile, aviEmptyRecycle, aviDeleteFile};
     for (TCommonAVI v : all) {
         HINSTANCE inst = nullptr;
         const char* name = nullptr;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-using test_support::EnsureApplication;
 using ext_test::NewShownForm;
+using test_support::EnsureApplication;
 using test_support::PumpPending;
 using test_support::PumpUntil;
 

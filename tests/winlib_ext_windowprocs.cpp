@@ -23,8 +23,7 @@ namespace {
 // Collects what reaches the application's exception box while it lives.
 class ExceptionBox {
 public:
-    ExceptionBox() : previous_(Application->OnException)
-    {
+    ExceptionBox() : previous_(Application->OnException) {
         Application->OnException = [this](TObject*, const Exception& e) { seen.push_back(e.Message()); };
     }
     ~ExceptionBox() { Application->OnException = previous_; }
@@ -44,8 +43,7 @@ struct Throw {
     const char* text;
 };
 
-const std::vector<Throw>& Throws()
-{
+const std::vector<Throw>& Throws() {
     static const std::vector<Throw> throws{
         {"standard", [] { throw std::runtime_error("standard text"); }, "standard text"},
         {"ours", [] { throw Exception("our text"); }, "our text"},
@@ -61,8 +59,7 @@ protected:
 
 }  // namespace
 
-TEST_F(WindowProcs, CallGuardedHandsEveryKindOfExceptionToTheBoxAndEndsIt)
-{
+TEST_F(WindowProcs, CallGuardedHandsEveryKindOfExceptionToTheBoxAndEndsIt) {
     for (const Throw& t : Throws()) {
         SCOPED_TRACE(t.kind);
         ExceptionBox box;
@@ -76,8 +73,7 @@ TEST_F(WindowProcs, CallGuardedHandsEveryKindOfExceptionToTheBoxAndEndsIt)
     EXPECT_TRUE(box.seen.empty());
 }
 
-TEST_F(WindowProcs, AnExceptionBoxThatThrowsInTurnStillEndsAtTheBoundary)
-{
+TEST_F(WindowProcs, AnExceptionBoxThatThrowsInTurnStillEndsAtTheBoundary) {
     const TExceptionEvent previous = Application->OnException;
     Application->OnException = [](TObject*, const Exception&) { throw std::logic_error("the box failed"); };
     bool guarded = true;
@@ -86,8 +82,7 @@ TEST_F(WindowProcs, AnExceptionBoxThatThrowsInTurnStillEndsAtTheBoundary)
     EXPECT_FALSE(guarded);
 }
 
-TEST_F(WindowProcs, ATimerHandlerThatThrowsIsReportedAndTheTimerGoesOn)
-{
+TEST_F(WindowProcs, ATimerHandlerThatThrowsIsReportedAndTheTimerGoesOn) {
     for (const Throw& t : Throws()) {
         SCOPED_TRACE(t.kind);
         ExceptionBox box;
@@ -103,8 +98,7 @@ TEST_F(WindowProcs, ATimerHandlerThatThrowsIsReportedAndTheTimerGoesOn)
     }
 }
 
-TEST_F(WindowProcs, ATrayHandlerThatThrowsIsReportedAndTheMessageCountsAsHandled)
-{
+TEST_F(WindowProcs, ATrayHandlerThatThrowsIsReportedAndTheMessageCountsAsHandled) {
     const auto previousHook = TTrayIcon::NotifyHook;
     TTrayIcon::NotifyHook = [](DWORD, NOTIFYICONDATAA*) { return TRUE; };  // the shell is not asked
     for (const Throw& t : Throws()) {
@@ -127,8 +121,7 @@ TEST_F(WindowProcs, ATrayHandlerThatThrowsIsReportedAndTheMessageCountsAsHandled
 namespace {
 
 int HiddenProcedureCalls = 0;
-LRESULT CALLBACK CountingProcedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
+LRESULT CALLBACK CountingProcedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_APP) {
         ++HiddenProcedureCalls;
         return static_cast<LRESULT>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
@@ -138,8 +131,7 @@ LRESULT CALLBACK CountingProcedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 }  // namespace
 
-TEST_F(WindowProcs, HiddenWindowsShareTheirClassAndCarryTheirObject)
-{
+TEST_F(WindowProcs, HiddenWindowsShareTheirClassAndCarryTheirObject) {
     int first = 0, second = 0;
     HWND messageOnly = CreateHiddenWindow("TWindowProcsTest", CountingProcedure, &first, true, "no window");
     HWND popup = CreateHiddenWindow("TWindowProcsTest", CountingProcedure, &second, false, "no window");

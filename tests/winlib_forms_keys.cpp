@@ -17,9 +17,9 @@ std::vector<WORD> EditDialogTemplate() {
     d->cdit = 1;
     d->cx = 120;
     d->cy = 60;
-    t.push_back(0);  // menu
-    t.push_back(0);  // class
-    t.push_back(0);  // title
+    t.push_back(0);                    // menu
+    t.push_back(0);                    // class
+    t.push_back(0);                    // title
     if (t.size() % 2) t.push_back(0);  // items start on a DWORD boundary
     const size_t item = t.size();
     t.resize(item + sizeof(DLGITEMTEMPLATE) / sizeof(WORD), 0);

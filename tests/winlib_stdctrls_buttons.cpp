@@ -55,9 +55,9 @@ POINT CentreOf(const PixelCanvas& c, COLORREF colour) {
 }
 
 struct LabelProbe : TLabel {
-    using TLabel::TLabel;
     using TLabel::EraseBackground;
     using TLabel::Paint;
+    using TLabel::TLabel;
 };
 
 int LineHeight(const TFont& font) {
@@ -114,12 +114,9 @@ TEST_F(ButtonTest, EnterClicksTheDefaultOrTheFocusedButtonEscapeTheCancelButton)
         int focus;  // 0 the edit, 1 the default button, 2 the plain button, 3 a check box
         TModalResult expect;
     } cases[] = {
-        {"enter in an edit", VK_RETURN, 0, mrOk},
-        {"enter on the default button", VK_RETURN, 1, mrOk},
-        {"enter on another button", VK_RETURN, 2, mrRetry},
-        {"enter on a check box", VK_RETURN, 3, mrOk},
-        {"escape in an edit", VK_ESCAPE, 0, mrCancel},
-        {"escape on another button", VK_ESCAPE, 2, mrCancel},
+        {"enter in an edit", VK_RETURN, 0, mrOk},           {"enter on the default button", VK_RETURN, 1, mrOk},
+        {"enter on another button", VK_RETURN, 2, mrRetry}, {"enter on a check box", VK_RETURN, 3, mrOk},
+        {"escape in an edit", VK_ESCAPE, 0, mrCancel},      {"escape on another button", VK_ESCAPE, 2, mrCancel},
     };
     auto* edit = Place<TEdit>(8, 8, 120, 21);
     auto* box = Place<TCheckBox>(8, 30, 120, 17);

@@ -107,8 +107,8 @@ TEST_F(CheckBoxTest, TakesItsParentsColour) {
     box->Handle();
     EXPECT_EQ(box->Color(), RGB(0xDD, 0xFF, 0xDD));
     HDC dc = GetDC(box->Handle());
-    auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageA(form->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(box->Handle())));
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(form->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<LPARAM>(box->Handle())));
     EXPECT_EQ(brush, ColorBrush(RGB(0xDD, 0xFF, 0xDD)));
     EXPECT_EQ(GetTextColor(dc), ColorToRGB(box->Font().Color()));
     ReleaseDC(box->Handle(), dc);

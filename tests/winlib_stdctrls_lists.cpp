@@ -176,7 +176,7 @@ TEST_F(ComboBoxTest, SettingTheTextFromCodeRunsOnChangeOnlyWhenItChanges) {
             combo->OnChange = [&](TObject*) { seen.push_back(combo->Text()); };
             combo->SetText("KB");
             combo->SetText("KB");
-            combo->SetText("mb");  // the list styles pick the item of that text
+            combo->SetText("mb");    // the list styles pick the item of that text
             combo->SetItemIndex(0);  // selecting from code raises nothing
             EXPECT_EQ(combo->Text(), "B");
             if (style == csDropDown) {
@@ -312,8 +312,8 @@ TEST_F(ListBoxTest, ItemsAndSelectionBeforeAndAfterTheWindowAgree) {
         list->SetSorted(sorted);
         for (const char* s : {"D:\\x", "C:\\Data", "E:"}) list->AddItem(s);
         list->InsertItem(0, "A:\\first");
-        const Texts expect = sorted ? Texts{"A:\\first", "C:\\Data", "D:\\x", "E:"}
-                                    : Texts{"A:\\first", "D:\\x", "C:\\Data", "E:"};
+        const Texts expect =
+            sorted ? Texts{"A:\\first", "C:\\Data", "D:\\x", "E:"} : Texts{"A:\\first", "D:\\x", "C:\\Data", "E:"};
         EXPECT_EQ(list->Items(), expect);
         list->SetSelected(list->IndexOfItem("c:\\data"), true);
         list->SetSelected(list->IndexOfItem("E:"), true);

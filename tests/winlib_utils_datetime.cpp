@@ -78,8 +78,7 @@ TEST(WinlibDateTime, TimeThatRoundsToMidnightBelongsToTheNextDay) {
     EXPECT_EQ(d, 3);
     EXPECT_EQ(m, 11);
     EXPECT_EQ(h * 10000000 + n * 100000 + s * 1000 + ms, 0);
-    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", almostMidnight, TFormatSettings()),
-              "2010-11-03 00:00:00.000");
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", almostMidnight, TFormatSettings()), "2010-11-03 00:00:00.000");
 }
 
 TEST(WinlibDateTime, InvalidDatesAndTimesAreRefused) {
@@ -88,9 +87,9 @@ TEST(WinlibDateTime, InvalidDatesAndTimesAreRefused) {
         bool valid;
     };
     const DateCase dates[] = {
-        {2000, 2, 29, true}, {1900, 2, 29, false}, {2001, 2, 29, false}, {2004, 2, 29, true},
+        {2000, 2, 29, true},  {1900, 2, 29, false}, {2001, 2, 29, false}, {2004, 2, 29, true},
         {2010, 4, 31, false}, {2010, 12, 31, true}, {2010, 13, 1, false}, {2010, 0, 1, false},
-        {2010, 1, 0, false}, {0, 1, 1, false},      {10000, 1, 1, false}, {9999, 12, 31, true},
+        {2010, 1, 0, false},  {0, 1, 1, false},     {10000, 1, 1, false}, {9999, 12, 31, true},
     };
     for (const DateCase& c : dates) {
         SCOPED_TRACE(testing::Message() << c.y << "-" << c.m << "-" << c.d);
@@ -112,11 +111,11 @@ TEST(WinlibDateTime, InvalidDatesAndTimesAreRefused) {
 }
 
 TEST(WinlibDateTime, DayOfWeekCountsFromSunday) {
-    EXPECT_EQ(DayOfWeek(0.0), 7);                        // 30 December 1899, a Saturday
-    EXPECT_EQ(DayOfWeek(2.0), 2);                        // 1 January 1900, a Monday
-    EXPECT_EQ(DayOfWeek(EncodeDate(2010, 11, 2)), 3);    // a Tuesday
-    EXPECT_EQ(DayOfWeek(-1.25), 6);                      // 29 December 1899, a Friday
-    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 12, 15)), 1);   // a Sunday
+    EXPECT_EQ(DayOfWeek(0.0), 7);                       // 30 December 1899, a Saturday
+    EXPECT_EQ(DayOfWeek(2.0), 2);                       // 1 January 1900, a Monday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2010, 11, 2)), 3);   // a Tuesday
+    EXPECT_EQ(DayOfWeek(-1.25), 6);                     // 29 December 1899, a Friday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 12, 15)), 1);  // a Sunday
 }
 
 TEST(WinlibDateTime, SystemTimeRoundTrips) {
@@ -185,10 +184,10 @@ TEST(WinlibDateTime, DosDateAndTimeWords) {
         {(30 << 9) | (11 << 5) | 2, (14 << 11) | (5 << 5) | 15, true, 2010, 11, 2, 14, 5, 30},
         {(0 << 9) | (1 << 5) | 1, 0, true, 1980, 1, 1, 0, 0, 0},
         {(127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29, true, 2107, 12, 31, 23, 59, 58},
-        {(30 << 9) | (0 << 5) | 2, 0, false, 0, 0, 0, 0, 0, 0},              // month 0
-        {(30 << 9) | (2 << 5) | 30, 0, false, 0, 0, 0, 0, 0, 0},             // 30 February
+        {(30 << 9) | (0 << 5) | 2, 0, false, 0, 0, 0, 0, 0, 0},                          // month 0
+        {(30 << 9) | (2 << 5) | 30, 0, false, 0, 0, 0, 0, 0, 0},                         // 30 February
         {(30 << 9) | (1 << 5) | 1, (0 << 11) | (0 << 5) | 30, false, 0, 0, 0, 0, 0, 0},  // 60 seconds
-        {(30 << 9) | (1 << 5) | 1, (24 << 11), false, 0, 0, 0, 0, 0, 0},     // hour 24
+        {(30 << 9) | (1 << 5) | 1, (24 << 11), false, 0, 0, 0, 0, 0, 0},                 // hour 24
     };
     for (const DosCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "date word " << c.date << ", time word " << c.time);
@@ -378,14 +377,14 @@ TEST(WinlibDateTime, ReadingRefusesWhatDoesNotMatch) {
     const char* const bad[] = {
         "",
         "abc",
-        "2010-11-02 14-05",          // too short
-        "2010-11-02 14-05-09x",      // something after the end
-        "2010-11-02 14:05:09",       // the wrong time separator
-        "2010-13-02 14-05-09",       // month 13
-        "2010-02-30 14-05-09",       // 30 February
-        "2010-11-02 24-00-00",       // hour 24
-        "2010-11-02 14-60-00",       // minute 60
-        " 2010-11-02 14-05-09",      // a leading blank
+        "2010-11-02 14-05",      // too short
+        "2010-11-02 14-05-09x",  // something after the end
+        "2010-11-02 14:05:09",   // the wrong time separator
+        "2010-13-02 14-05-09",   // month 13
+        "2010-02-30 14-05-09",   // 30 February
+        "2010-11-02 24-00-00",   // hour 24
+        "2010-11-02 14-60-00",   // minute 60
+        " 2010-11-02 14-05-09",  // a leading blank
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);

@@ -47,8 +47,8 @@ TEST_F(WinlibFiles, ForceDirectoriesCreatesTheMissingFolders) {
     EXPECT_TRUE(DirectoryExists(Path("a")));
     EXPECT_TRUE(DirectoryExists(Path("a\\b")));
     EXPECT_TRUE(DirectoryExists(Path("a\\b\\c")));
-    EXPECT_TRUE(ForceDirectories(Path("a\\b\\c")));       // already there
-    EXPECT_TRUE(ForceDirectories(Path("a\\x y\\z\\")));    // with a trailing backslash
+    EXPECT_TRUE(ForceDirectories(Path("a\\b\\c")));      // already there
+    EXPECT_TRUE(ForceDirectories(Path("a\\x y\\z\\")));  // with a trailing backslash
     EXPECT_TRUE(DirectoryExists(Path("a\\x y\\z")));
     EXPECT_FALSE(ForceDirectories(""));
 }
@@ -132,8 +132,8 @@ TEST_F(WinlibFiles, ManyLinesRoundTrip) {
 
 TEST_F(WinlibFiles, LoadWhileAnotherHandleWritesIsAllowed) {
     ASSERT_TRUE(WriteBytes(Path("shared.dat"), "a\r\nb\r\n"));
-    HANDLE writer = CreateFileA(Path("shared.dat").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE writer = CreateFileA(Path("shared.dat").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     TStringList list;
     EXPECT_NO_THROW(list.LoadFromFile(Path("shared.dat")));

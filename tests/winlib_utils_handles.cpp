@@ -16,14 +16,12 @@ using test_support::TempFolder;
 namespace {
 
 // The file opened for writing without sharing: nobody else can open it while the handle lives.
-HANDLE OpenExclusive(const std::string& path)
-{
+HANDLE OpenExclusive(const std::string& path) {
     return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
 }
 
 // Whether the file can be opened at all now (no one holds it without sharing).
-bool Openable(const std::string& path)
-{
+bool Openable(const std::string& path) {
     const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -39,8 +37,7 @@ protected:
 
 }  // namespace
 
-TEST_F(HandleOwner, AMoveHandsTheHandleOverAndItIsClosedOnceByItsLastOwner)
-{
+TEST_F(HandleOwner, AMoveHandsTheHandleOverAndItIsClosedOnceByItsLastOwner) {
     TKernelHandle moved;
     {
         TKernelHandle first(OpenExclusive(a));
@@ -61,8 +58,7 @@ TEST_F(HandleOwner, AMoveHandsTheHandleOverAndItIsClosedOnceByItsLastOwner)
     EXPECT_TRUE(Openable(a));
 }
 
-TEST_F(HandleOwner, AssignmentAndResetCloseWhatTheOwnerHeldBefore)
-{
+TEST_F(HandleOwner, AssignmentAndResetCloseWhatTheOwnerHeldBefore) {
     TKernelHandle owner(OpenExclusive(a));
     TKernelHandle other(OpenExclusive(b));
     ASSERT_TRUE(owner.Valid() && other.Valid());
@@ -78,8 +74,7 @@ TEST_F(HandleOwner, AssignmentAndResetCloseWhatTheOwnerHeldBefore)
     EXPECT_FALSE(Openable(a));
 }
 
-TEST_F(HandleOwner, ReleaseHandsTheHandleToTheCallerAndCloseReportsTheSystemsAnswer)
-{
+TEST_F(HandleOwner, ReleaseHandsTheHandleToTheCallerAndCloseReportsTheSystemsAnswer) {
     HANDLE raw = nullptr;
     {
         TKernelHandle owner(OpenExclusive(a));
@@ -100,8 +95,7 @@ TEST_F(HandleOwner, ReleaseHandsTheHandleToTheCallerAndCloseReportsTheSystemsAns
     EXPECT_FALSE(bogus.Valid());
 }
 
-TEST(HandleKinds, EachKindKnowsItsOwnNoneValues)
-{
+TEST(HandleKinds, EachKindKnowsItsOwnNoneValues) {
     const HDC dc = reinterpret_cast<HDC>(static_cast<ULONG_PTR>(0x1000));  // only compared, never used
     struct Case {
         const char* kind;
@@ -126,8 +120,7 @@ TEST(HandleKinds, EachKindKnowsItsOwnNoneValues)
     for (const Case& c : cases) EXPECT_EQ(c.valid, c.expected) << c.kind;
 }
 
-TEST(HandleGuards, TheSelectedObjectGoesBackOutOfTheDeviceContext)
-{
+TEST(HandleGuards, TheSelectedObjectGoesBackOutOfTheDeviceContext) {
     TMemoryDc dc(CreateCompatibleDC(nullptr));
     ASSERT_TRUE(dc.Valid());
     const HGDIOBJ before = GetCurrentObject(dc.Get(), OBJ_FONT);
@@ -141,8 +134,7 @@ TEST(HandleGuards, TheSelectedObjectGoesBackOutOfTheDeviceContext)
     DeleteObject(font);
 }
 
-TEST(HandleGuards, AGlobalBlockIsLockedForTheLifeOfTheGuard)
-{
+TEST(HandleGuards, AGlobalBlockIsLockedForTheLifeOfTheGuard) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 64);
     ASSERT_NE(block, nullptr);
     {
@@ -160,8 +152,7 @@ TEST(HandleGuards, AGlobalBlockIsLockedForTheLifeOfTheGuard)
     GlobalFree(block);
 }
 
-TEST(HandleGuards, TheClipboardIsOpenForTheLifeOfTheGuardOnly)
-{
+TEST(HandleGuards, TheClipboardIsOpenForTheLifeOfTheGuardOnly) {
     HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
     ASSERT_EQ(GetOpenClipboardWindow(), nullptr);

@@ -22,7 +22,9 @@ TEST(HostCommand, HandlesThatAreNotTheStartedProcesssOwnStayOpen) {
     const struct {
         const char* name;
         DWORD processId, threadId;
-    } cases[] = {{"no ids", 0, 0}, {"ids of nothing", 48, 3407872}, {"this process's ids", GetCurrentProcessId(), GetCurrentThreadId()}};
+    } cases[] = {{"no ids", 0, 0},
+                 {"ids of nothing", 48, 3407872},
+                 {"this process's ids", GetCurrentProcessId(), GetCurrentThreadId()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PROCESS_INFORMATION started{ours[0], ours[1], c.processId, c.threadId};
@@ -46,8 +48,8 @@ TEST(HostCommand, TheStartedProcesssOwnHandlesAreClosed) {
     ASSERT_TRUE(CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
                                &startup, &started));
     HANDLE waitOn = nullptr;
-    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), started.hProcess, GetCurrentProcess(), &waitOn, SYNCHRONIZE,
-                                FALSE, 0));
+    ASSERT_TRUE(
+        DuplicateHandle(GetCurrentProcess(), started.hProcess, GetCurrentProcess(), &waitOn, SYNCHRONIZE, FALSE, 0));
     CloseStartedHandles(started);
     EXPECT_FALSE(IsOpenHandle(started.hProcess));
     EXPECT_FALSE(IsOpenHandle(started.hThread));

@@ -32,7 +32,7 @@ const PathCase kPaths[] = {
      "\\\\server\\share"},
     {"\\\\server\\share", "\\\\server\\", "share", "", "\\\\server", "\\\\server\\share"},
     {"C:\\a\\\\b", "C:\\a\\\\", "b", "", "C:\\a\\\\", "C:"},  // a doubled backslash stays
-    {"a/b.c\\d.e", "a/b.c\\", "d.e", ".e", "a/b.c", ""},  // only '\' and ':' end a folder
+    {"a/b.c\\d.e", "a/b.c\\", "d.e", ".e", "a/b.c", ""},      // only '\' and ':' end a folder
 };
 
 TEST(WinlibPaths, SplittingPaths) {

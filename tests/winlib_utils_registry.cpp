@@ -199,7 +199,7 @@ TEST_F(WinlibRegistry, DeleteKeyRemovesTheWholeTree) {
     EXPECT_TRUE(RawKeyExists(Under("*\\shell")));
 
     EXPECT_FALSE(reg.DeleteKey(Under("Folder\\shell\\Vandle")));  // missing
-    EXPECT_FALSE(reg.DeleteKey(""));                               // never the root itself
+    EXPECT_FALSE(reg.DeleteKey(""));                              // never the root itself
     EXPECT_TRUE(RawKeyExists("SOFTWARE"));
 }
 

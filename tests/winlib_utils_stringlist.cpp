@@ -10,9 +10,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const TStringList& list) {
-    return std::vector<std::string>(list.begin(), list.end());
-}
+std::vector<std::string> Lines(const TStringList& list) { return std::vector<std::string>(list.begin(), list.end()); }
 
 template <typename F>
 std::string ErrorOf(F&& f) {

@@ -13,7 +13,7 @@ public:
     HDC Get() const { return dc_.Get(); }
 
 private:
-    TMemoryDc dc_;          // deleted last,
+    TMemoryDc dc_;         // deleted last,
     TSelectGuard bitmap_;  // after the bitmap has gone back out of it
 };
 

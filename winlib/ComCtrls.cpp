@@ -31,8 +31,9 @@ void TProgressBar::SetMin(int v) { SetRange(v, std::max(v, max_)); }
 void TProgressBar::SetMax(int v) { SetRange(std::min(min_, v), v); }
 
 void TProgressBar::SetRange(int min, int max) {
-    if (min > max) throw Exception("Progress bar range: the minimum " + std::to_string(min) +
-                                   " is above the maximum " + std::to_string(max));
+    if (min > max)
+        throw Exception("Progress bar range: the minimum " + std::to_string(min) + " is above the maximum " +
+                        std::to_string(max));
     min_ = min;
     max_ = max;
     pos_ = std::max(min_, std::min(pos_, max_));
@@ -54,15 +55,24 @@ namespace {
 // The system animations by their resource ids in shell32.
 int CommonAviId(TCommonAVI v) {
     switch (v) {
-        case aviFindFolder: return 150;
-        case aviFindFile: return 151;
-        case aviFindComputer: return 152;
-        case aviCopyFiles: return 160;
-        case aviCopyFile: return 161;
-        case aviRecycleFile: return 162;
-        case aviEmptyRecycle: return 163;
-        case aviDeleteFile: return 164;
-        case aviNone: break;
+        case aviFindFolder:
+            return 150;
+        case aviFindFile:
+            return 151;
+        case aviFindComputer:
+            return 152;
+        case aviCopyFiles:
+            return 160;
+        case aviCopyFile:
+            return 161;
+        case aviRecycleFile:
+            return 162;
+        case aviEmptyRecycle:
+            return 163;
+        case aviDeleteFile:
+            return 164;
+        case aviNone:
+            break;
     }
     return 0;
 }
@@ -246,8 +256,7 @@ TDateTime TDateTimePicker::DateTime() const {
         if (SendMessageA(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) == GDT_VALID) {
             try {
                 return SystemTimeToDateTime(st);
-            } catch (const Exception&) {
-            }
+            } catch (const Exception&) {}
         }
     }
     return value_;
@@ -274,8 +283,7 @@ bool TDateTimePicker::CNNotify(NMHDR* hdr, LRESULT& result) {
     if (change->dwFlags == GDT_VALID) {
         try {
             value_ = SystemTimeToDateTime(change->st);
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
     }
     result = 0;
     if (OnChange) OnChange(this);
@@ -334,10 +342,17 @@ void TPageControl::CreateParams(TCreateParams& p) {
     p.WinClassName = WC_TABCONTROLA;
     p.SystemClass = true;
     switch (TabPosition) {
-        case tpTop: break;
-        case tpBottom: p.Style |= TCS_BOTTOM; break;
-        case tpLeft: p.Style |= TCS_VERTICAL | TCS_MULTILINE; break;
-        case tpRight: p.Style |= TCS_VERTICAL | TCS_RIGHT | TCS_MULTILINE; break;
+        case tpTop:
+            break;
+        case tpBottom:
+            p.Style |= TCS_BOTTOM;
+            break;
+        case tpLeft:
+            p.Style |= TCS_VERTICAL | TCS_MULTILINE;
+            break;
+        case tpRight:
+            p.Style |= TCS_VERTICAL | TCS_RIGHT | TCS_MULTILINE;
+            break;
     }
     if (MultiLine) p.Style |= TCS_MULTILINE;
     if (OwnerDraw) p.Style |= TCS_OWNERDRAWFIXED;
@@ -384,8 +399,10 @@ void TPageControl::RemovePage(TTabSheet* page) {
     const int index = static_cast<int>(it - pages_.begin());
     pages_.erase(it);
     page->pageControl_ = nullptr;
-    if (active_ >= PageCount()) active_ = PageCount() - 1;
-    else if (index < active_) --active_;
+    if (active_ >= PageCount())
+        active_ = PageCount() - 1;
+    else if (index < active_)
+        --active_;
     UpdateTabs();
 }
 

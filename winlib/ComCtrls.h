@@ -32,8 +32,15 @@ private:
 
 // The system animations (shell32's AVI resources); those this system lacks are supplied by the library.
 enum TCommonAVI {
-    aviNone, aviFindFolder, aviFindFile, aviFindComputer, aviCopyFiles, aviCopyFile, aviRecycleFile,
-    aviEmptyRecycle, aviDeleteFile
+    aviNone,
+    aviFindFolder,
+    aviFindFile,
+    aviFindComputer,
+    aviCopyFiles,
+    aviCopyFile,
+    aviRecycleFile,
+    aviEmptyRecycle,
+    aviDeleteFile
 };
 
 class TAnimate : public TWinControl {
@@ -122,8 +129,7 @@ enum TTabStyle { tsTabs, tsButtons, tsFlatButtons };
 
 class TImageList;
 
-using TDrawTabEvent =
-    std::function<void(TObject* Control, int TabIndex, const TRect& Rect, bool Active, HDC Dc)>;
+using TDrawTabEvent = std::function<void(TObject* Control, int TabIndex, const TRect& Rect, bool Active, HDC Dc)>;
 
 class TPageControl : public TWinControl {
 public:

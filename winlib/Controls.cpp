@@ -24,19 +24,33 @@ std::set<std::string>& RegisteredClasses() {
 
 LPCSTR SystemCursor(TCursor c) {
     switch (c) {
-        case crHandPoint: return IDC_HAND;
-        case crSizeNS: case crVSplit: return IDC_SIZENS;
-        case crSizeWE: case crHSplit: return IDC_SIZEWE;
-        case crHourGlass: return IDC_WAIT;
-        default: return IDC_ARROW;
+        case crHandPoint:
+            return IDC_HAND;
+        case crSizeNS:
+        case crVSplit:
+            return IDC_SIZENS;
+        case crSizeWE:
+        case crHSplit:
+            return IDC_SIZEWE;
+        case crHourGlass:
+            return IDC_WAIT;
+        default:
+            return IDC_ARROW;
     }
 }
 
 TMouseButton ButtonOf(UINT msg) {
     switch (msg) {
-        case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return mbRight;
-        case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return mbMiddle;
-        default: return mbLeft;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+            return mbRight;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK:
+            return mbMiddle;
+        default:
+            return mbLeft;
     }
 }
 
@@ -193,14 +207,14 @@ void TControl::CreateWnd() {
             RegisterClassExA(&wc);
             RegisteredClasses().insert(p.WinClassName);
         }
-        HWND h = CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), caption_.c_str(), p.Style, left_, top_,
-                                 width_, height_, p.WndParent, id, inst, this);
+        HWND h = CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), caption_.c_str(), p.Style, left_, top_, width_,
+                                 height_, p.WndParent, id, inst, this);
         if (!h) throw Exception("Cannot create window of class " + p.WinClassName);
     } else {
         TControl* prev = g_creating;
         g_creating = this;
-        HWND h = CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), caption_.c_str(), p.Style, left_, top_,
-                                 width_, height_, p.WndParent, id, inst, nullptr);
+        HWND h = CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), caption_.c_str(), p.Style, left_, top_, width_,
+                                 height_, p.WndParent, id, inst, nullptr);
         g_creating = prev;
         if (!h) throw Exception("Cannot create window of class " + p.WinClassName);
         AttachWindow(h);
@@ -376,8 +390,8 @@ bool TControl::HandleCommonMessage(TMessage& m) {
             DefaultHandler(m);
             if (dbl && m.Msg == WM_LBUTTONDBLCLK && OnDblClick) OnDblClick(this);
             if (OnMouseDown)
-                OnMouseDown(this, ButtonOf(m.Msg), KeyboardShiftState() | (dbl ? ssDouble : 0),
-                            GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
+                OnMouseDown(this, ButtonOf(m.Msg), KeyboardShiftState() | (dbl ? ssDouble : 0), GET_X_LPARAM(m.LParam),
+                            GET_Y_LPARAM(m.LParam));
             return true;
         }
         case WM_LBUTTONUP:
@@ -405,8 +419,7 @@ bool TControl::HandleCommonMessage(TMessage& m) {
             mouseDown_ = false;
             return false;
         case WM_SETCURSOR:
-            if (cursor_ != crDefault && LOWORD(m.LParam) == HTCLIENT &&
-                reinterpret_cast<HWND>(m.WParam) == hwnd_) {
+            if (cursor_ != crDefault && LOWORD(m.LParam) == HTCLIENT && reinterpret_cast<HWND>(m.WParam) == hwnd_) {
                 ::SetCursor(LoadCursorA(nullptr, SystemCursor(cursor_)));
                 m.Result = TRUE;
                 return true;
@@ -430,7 +443,10 @@ bool TControl::HandleCommonMessage(TMessage& m) {
                     return true;
                 }
             }
-            if (down) DoKeyDown(key, shift); else DoKeyUp(key, shift);
+            if (down)
+                DoKeyDown(key, shift);
+            else
+                DoKeyUp(key, shift);
             if (key == 0) {
                 m.Result = 0;
                 return true;

@@ -14,8 +14,8 @@ class TWinControl;
 class TCustomForm;
 
 using TCursor = int;
-constexpr TCursor crDefault = 0, crArrow = -2, crHandPoint = -21, crSizeNS = -7, crSizeWE = -9,
-                  crHourGlass = -11, crVSplit = -16, crHSplit = -15;
+constexpr TCursor crDefault = 0, crArrow = -2, crHandPoint = -21, crSizeNS = -7, crSizeWE = -9, crHourGlass = -11,
+                  crVSplit = -16, crHSplit = -15;
 
 struct TSizeConstraints {
     int MinWidth = 0;
@@ -137,7 +137,10 @@ public:
     // Performs a click from code (runs OnClick and what the control does on a click).
     virtual void Click();
     // Enter and Escape pressed in the control's form: a default or cancel button takes them.
-    virtual bool HandleDialogKey(WORD key) { (void)key; return false; }
+    virtual bool HandleDialogKey(WORD key) {
+        (void)key;
+        return false;
+    }
 
     void SetName(const std::string& name) override;
 
@@ -177,10 +180,23 @@ protected:
     void CreateChildHandles();
 
     // Notifications that the parent reflects to the child they concern.
-    virtual bool CNCommand(WORD code) { (void)code; return false; }
-    virtual bool CNNotify(NMHDR* hdr, LRESULT& result) { (void)hdr; (void)result; return false; }
-    virtual bool CNDrawItem(DRAWITEMSTRUCT* dis) { (void)dis; return false; }
-    virtual bool CNMeasureItem(MEASUREITEMSTRUCT* mis) { (void)mis; return false; }
+    virtual bool CNCommand(WORD code) {
+        (void)code;
+        return false;
+    }
+    virtual bool CNNotify(NMHDR* hdr, LRESULT& result) {
+        (void)hdr;
+        (void)result;
+        return false;
+    }
+    virtual bool CNDrawItem(DRAWITEMSTRUCT* dis) {
+        (void)dis;
+        return false;
+    }
+    virtual bool CNMeasureItem(MEASUREITEMSTRUCT* mis) {
+        (void)mis;
+        return false;
+    }
     // Colours of a system control (WM_CTLCOLOR*): return a brush, or nullptr for the default.
     virtual HBRUSH CNCtlColor(HDC dc);
     // Painting of the classes of our own (not called for system classes).

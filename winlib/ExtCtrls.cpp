@@ -30,10 +30,17 @@ void Frame3D(HDC dc, TRect& r, TColor topLeft, TColor bottomRight, int width) {
 
 void Bevel(HDC dc, TRect& r, TPanelBevel bevel, TColor face, int width) {
     switch (bevel) {
-        case bvRaised: Frame3D(dc, r, clBtnHighlight, clBtnShadow, width); break;
-        case bvLowered: Frame3D(dc, r, clBtnShadow, clBtnHighlight, width); break;
-        case bvSpace: Frame3D(dc, r, face, face, width); break;
-        case bvNone: break;
+        case bvRaised:
+            Frame3D(dc, r, clBtnHighlight, clBtnShadow, width);
+            break;
+        case bvLowered:
+            Frame3D(dc, r, clBtnShadow, clBtnHighlight, width);
+            break;
+        case bvSpace:
+            Frame3D(dc, r, face, face, width);
+            break;
+        case bvNone:
+            break;
     }
 }
 
@@ -251,11 +258,12 @@ void TShape::Paint(HDC dc) {
     }
     HPEN pen = CreatePen(PS_INSIDEFRAME, pw, ColorToRGB(penColor_));
     HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush =
-        SelectObject(dc, BrushStyle == bsClear ? GetStockObject(NULL_BRUSH) : ColorBrush(BrushColor));
+    HGDIOBJ oldBrush = SelectObject(dc, BrushStyle == bsClear ? GetStockObject(NULL_BRUSH) : ColorBrush(BrushColor));
     switch (Shape) {
         case stRectangle:
-        case stSquare: Rectangle(dc, x, y, x + w, y + h); break;
+        case stSquare:
+            Rectangle(dc, x, y, x + w, y + h);
+            break;
         case stRoundRect:
         case stRoundSquare: {
             const int r = std::min(w, h) / 4;
@@ -263,7 +271,9 @@ void TShape::Paint(HDC dc) {
             break;
         }
         case stEllipse:
-        case stCircle: Ellipse(dc, x, y, x + w, y + h); break;
+        case stCircle:
+            Ellipse(dc, x, y, x + w, y + h);
+            break;
     }
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
@@ -298,10 +308,18 @@ TControl* TSplitter::FindTarget() const {
         if (c == this || !c->Visible() || c->Align() != Align()) continue;
         int gap;
         switch (Align()) {
-            case alTop: gap = Top() - (c->Top() + c->Height()); break;
-            case alBottom: gap = c->Top() - (Top() + Height()); break;
-            case alLeft: gap = Left() - (c->Left() + c->Width()); break;
-            default: gap = c->Left() - (Left() + Width()); break;
+            case alTop:
+                gap = Top() - (c->Top() + c->Height());
+                break;
+            case alBottom:
+                gap = c->Top() - (Top() + Height());
+                break;
+            case alLeft:
+                gap = Left() - (c->Left() + c->Width());
+                break;
+            default:
+                gap = c->Left() - (Left() + Width());
+                break;
         }
         if (gap < 0) continue;
         if (!best || gap < bestGap) {

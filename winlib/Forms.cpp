@@ -27,12 +27,27 @@ BOOL CALLBACK CollectWaitingWindow(HWND h, LPARAM lp) {
 DWORD FormStyleBits(TFormBorderStyle bs, TBorderIcons icons, DWORD& ex) {
     DWORD s = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     switch (bs) {
-        case bsNone: s |= WS_POPUP; break;
-        case bsSingle: s |= WS_CAPTION | WS_BORDER; break;
-        case bsSizeable: s |= WS_CAPTION | WS_THICKFRAME; break;
-        case bsDialog: s |= WS_POPUP | WS_CAPTION; ex |= WS_EX_DLGMODALFRAME; break;
-        case bsToolWindow: s |= WS_CAPTION; ex |= WS_EX_TOOLWINDOW; break;
-        case bsSizeToolWin: s |= WS_CAPTION | WS_THICKFRAME; ex |= WS_EX_TOOLWINDOW; break;
+        case bsNone:
+            s |= WS_POPUP;
+            break;
+        case bsSingle:
+            s |= WS_CAPTION | WS_BORDER;
+            break;
+        case bsSizeable:
+            s |= WS_CAPTION | WS_THICKFRAME;
+            break;
+        case bsDialog:
+            s |= WS_POPUP | WS_CAPTION;
+            ex |= WS_EX_DLGMODALFRAME;
+            break;
+        case bsToolWindow:
+            s |= WS_CAPTION;
+            ex |= WS_EX_TOOLWINDOW;
+            break;
+        case bsSizeToolWin:
+            s |= WS_CAPTION | WS_THICKFRAME;
+            ex |= WS_EX_TOOLWINDOW;
+            break;
     }
     if (bs != bsNone && (icons & biSystemMenu)) {
         s |= WS_SYSMENU;
@@ -162,7 +177,8 @@ HHOOK InstallFormKeysHook() {
 
 // ---- TCustomForm ----
 
-TCustomForm::TCustomForm(TComponent* AOwner, const std::string& className) : TWinControl(AOwner), className_(className) {
+TCustomForm::TCustomForm(TComponent* AOwner, const std::string& className)
+    : TWinControl(AOwner), className_(className) {
     SetVisible(false);
     color_ = clBtnFace;
     SetBounds(0, 0, 320, 240);
@@ -361,10 +377,17 @@ void TCustomForm::Close() {
         return;
     }
     switch (action) {
-        case caHide: Hide(); break;
-        case caMinimize: SetWindowState(wsMinimized); break;
-        case caFree: Release(); break;
-        default: break;
+        case caHide:
+            Hide();
+            break;
+        case caMinimize:
+            SetWindowState(wsMinimized);
+            break;
+        case caFree:
+            Release();
+            break;
+        default:
+            break;
     }
 }
 
@@ -464,9 +487,7 @@ void TCustomForm::Dispatch(TMessage& m) {
 
 // ---- TScrollBox ----
 
-TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) {
-    SetParentColor(true);
-}
+TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) { SetParentColor(true); }
 
 void TScrollBox::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
@@ -477,8 +498,8 @@ void TScrollBox::CreateParams(TCreateParams& p) {
 void TScrollBox::InitWnd() {
     // A scroll-bar control rather than the window's own bar: only a control asks its parent for the
     // brush of its track (WM_CTLCOLORSCROLLBAR), so only it can show VertScrollBarColor.
-    bar_ = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_CLIPSIBLINGS | SBS_VERT, 0, 0, 0, 0,
-                           HandleOrNull(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    bar_ = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_CLIPSIBLINGS | SBS_VERT, 0, 0, 0, 0, HandleOrNull(),
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
     TWinControl::InitWnd();
 }
 
@@ -565,12 +586,24 @@ void TScrollBox::Dispatch(TMessage& m) {
         const int page = ClientRect().Height();
         int pos = vpos_;
         switch (LOWORD(m.WParam)) {
-            case SB_LINEUP: pos -= 8; break;
-            case SB_LINEDOWN: pos += 8; break;
-            case SB_PAGEUP: pos -= page; break;
-            case SB_PAGEDOWN: pos += page; break;
-            case SB_TOP: pos = 0; break;
-            case SB_BOTTOM: pos = vrange_; break;
+            case SB_LINEUP:
+                pos -= 8;
+                break;
+            case SB_LINEDOWN:
+                pos += 8;
+                break;
+            case SB_PAGEUP:
+                pos -= page;
+                break;
+            case SB_PAGEDOWN:
+                pos += page;
+                break;
+            case SB_TOP:
+                pos = 0;
+                break;
+            case SB_BOTTOM:
+                pos = vrange_;
+                break;
             case SB_THUMBTRACK:
             case SB_THUMBPOSITION: {
                 SCROLLINFO si{};
@@ -580,7 +613,8 @@ void TScrollBox::Dispatch(TMessage& m) {
                 pos = si.nTrackPos;
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         SetVertScrollPosition(pos);
         m.Result = 0;
@@ -642,8 +676,7 @@ bool TApplication::HandleOneMessage() {
 }
 
 void TApplication::ProcessMessages() {
-    while (HandleOneMessage()) {
-    }
+    while (HandleOneMessage()) {}
 }
 
 void TApplication::Minimize() {
@@ -711,7 +744,6 @@ void ShowMessage(const std::string& text) {
     ShowMessageBox(owner, text, title, MB_OK);
 }
 
-
 bool HandleFormDialogKey(const MSG& msg) {
     TCustomForm* form = nullptr;
     if (msg.message != WM_KEYDOWN || !IsOurFormKey(msg, form)) return false;
@@ -742,4 +774,3 @@ void DispatchOneMessage(MSG& msg) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
 }
-

@@ -210,8 +210,7 @@ extern TApplication* Application;
 // Every message box of the program goes through here. Test seam: when the hook is set it is called
 // instead of showing the box, and its result is returned.
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags);
-extern std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT flags)>
-    MessageBoxHook;
+extern std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT flags)> MessageBoxHook;
 // The simple OK message with the application title as caption.
 void ShowMessage(const std::string& text);
 

@@ -35,11 +35,31 @@ HBRUSH ColorBrush(TColor c) {
 }
 
 int TFont::Size() const { return (-height_ * 72 + 48) / 96; }
-void TFont::SetName(const std::string& v) { if (v != name_) { name_ = v; Changed(); } }
-void TFont::SetHeight(int v) { if (v != height_) { height_ = v; Changed(); } }
+void TFont::SetName(const std::string& v) {
+    if (v != name_) {
+        name_ = v;
+        Changed();
+    }
+}
+void TFont::SetHeight(int v) {
+    if (v != height_) {
+        height_ = v;
+        Changed();
+    }
+}
 void TFont::SetSize(int points) { SetHeight(-(points * 96 + 36) / 72); }
-void TFont::SetStyle(TFontStyles v) { if (v != style_) { style_ = v; Changed(); } }
-void TFont::SetColor(TColor v) { if (v != color_) { color_ = v; Changed(); } }
+void TFont::SetStyle(TFontStyles v) {
+    if (v != style_) {
+        style_ = v;
+        Changed();
+    }
+}
+void TFont::SetColor(TColor v) {
+    if (v != color_) {
+        color_ = v;
+        Changed();
+    }
+}
 
 void TFont::Assign(const TFont& o) {
     if (name_ == o.name_ && height_ == o.height_ && style_ == o.style_ && color_ == o.color_) return;
@@ -95,9 +115,7 @@ bool TBitmap::LoadFromResourceName(HINSTANCE inst, const char* name) {
     return true;
 }
 
-bool TBitmap::LoadFromResourceID(HINSTANCE inst, int id) {
-    return LoadFromResourceName(inst, MAKEINTRESOURCEA(id));
-}
+bool TBitmap::LoadFromResourceID(HINSTANCE inst, int id) { return LoadFromResourceName(inst, MAKEINTRESOURCEA(id)); }
 
 COLORREF TBitmap::TransparentColor() const {
     if (!handle_) return 0;

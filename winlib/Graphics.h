@@ -12,20 +12,17 @@ using TColor = int32_t;
 constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000);
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
-constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080,
-                 clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080,
-                 clSilver = 0xC0C0C0, clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
-                 clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF,
-                 clSkyBlue = 0xF0CAA6, clMoneyGreen = 0xC0DCC0, clCream = 0xF0FBFF;
+constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080, clNavy = 0x800000,
+                 clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080, clSilver = 0xC0C0C0, clRed = 0x0000FF,
+                 clLime = 0x00FF00, clYellow = 0x00FFFF, clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00,
+                 clWhite = 0xFFFFFF, clSkyBlue = 0xF0CAA6, clMoneyGreen = 0xC0DCC0, clCream = 0xF0FBFF;
 constexpr TColor clBtnFace = clSystemColor | COLOR_BTNFACE, clWindow = clSystemColor | COLOR_WINDOW,
-                 clWindowText = clSystemColor | COLOR_WINDOWTEXT,
-                 clHighlight = clSystemColor | COLOR_HIGHLIGHT,
-                 clHighlightText = clSystemColor | COLOR_HIGHLIGHTTEXT,
-                 clBtnText = clSystemColor | COLOR_BTNTEXT, clBtnShadow = clSystemColor | COLOR_BTNSHADOW,
-                 clBtnHighlight = clSystemColor | COLOR_BTNHIGHLIGHT,
+                 clWindowText = clSystemColor | COLOR_WINDOWTEXT, clHighlight = clSystemColor | COLOR_HIGHLIGHT,
+                 clHighlightText = clSystemColor | COLOR_HIGHLIGHTTEXT, clBtnText = clSystemColor | COLOR_BTNTEXT,
+                 clBtnShadow = clSystemColor | COLOR_BTNSHADOW, clBtnHighlight = clSystemColor | COLOR_BTNHIGHLIGHT,
                  clGrayText = clSystemColor | COLOR_GRAYTEXT, clInfoBk = clSystemColor | COLOR_INFOBK,
-                 clActiveCaption = clSystemColor | COLOR_ACTIVECAPTION,
-                 cl3DDkShadow = clSystemColor | COLOR_3DDKSHADOW, cl3DLight = clSystemColor | COLOR_3DLIGHT;
+                 clActiveCaption = clSystemColor | COLOR_ACTIVECAPTION, cl3DDkShadow = clSystemColor | COLOR_3DDKSHADOW,
+                 cl3DLight = clSystemColor | COLOR_3DLIGHT;
 
 COLORREF ColorToRGB(TColor c);
 // A solid brush of the colour, cached for the program's lifetime (never delete it).

@@ -21,8 +21,7 @@ public:
     THandle(const THandle&) = delete;
     THandle& operator=(const THandle&) = delete;
     THandle(THandle&& other) noexcept : value_(other.Release()) {}
-    THandle& operator=(THandle&& other) noexcept
-    {
+    THandle& operator=(THandle&& other) noexcept {
         if (this != &other) Reset(other.Release());
         return *this;
     }
@@ -32,23 +31,20 @@ public:
     Value Get() const noexcept { return value_; }
 
     // Lets the resource go without giving it back: the caller owns it from now on.
-    Value Release() noexcept
-    {
+    Value Release() noexcept {
         const Value value = value_;
         value_ = Traits::Invalid();
         return value;
     }
     // Takes `value`, giving back the resource held before (unless it is that same resource).
-    void Reset(Value value = Traits::Invalid()) noexcept
-    {
+    void Reset(Value value = Traits::Invalid()) noexcept {
         const Value old = value_;
         value_ = value;
         if (Traits::Valid(old) && !(old == value)) Traits::Close(old);
     }
     // Gives the resource back now; false, with the thread's last error, when the system refuses.
     // The owner is empty afterwards either way.
-    bool Close() noexcept
-    {
+    bool Close() noexcept {
         if (Valid()) return Traits::Close(Release());
         value_ = Traits::Invalid();
         return true;
@@ -83,8 +79,7 @@ struct TGlobalLockTraits {
     using Value = HGLOBAL;
     static Value Invalid() { return nullptr; }
     static bool Valid(Value h) { return h != nullptr; }
-    static bool Close(Value h)
-    {
+    static bool Close(Value h) {
         SetLastError(NO_ERROR);
         return GlobalUnlock(h) != FALSE || GetLastError() == NO_ERROR;  // FALSE also when the last lock goes
     }
@@ -125,8 +120,7 @@ using TMemoryDc = THandle<TMemoryDcTraits>;
 // A global memory block locked for the life of the guard.
 class TGlobalLock {
 public:
-    explicit TGlobalLock(HGLOBAL block) : data_(block ? GlobalLock(block) : nullptr)
-    {
+    explicit TGlobalLock(HGLOBAL block) : data_(block ? GlobalLock(block) : nullptr) {
         if (data_) lock_.Reset(block);
     }
     TGlobalLock(const TGlobalLock&) = delete;

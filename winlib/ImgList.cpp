@@ -1,7 +1,6 @@
 #include "ImgList.h"
 
-TImageList::TImageList(TComponent* AOwner, int width, int height)
-    : TComponent(AOwner), width_(width), height_(height) {
+TImageList::TImageList(TComponent* AOwner, int width, int height) : TComponent(AOwner), width_(width), height_(height) {
     list_ = ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 4, 4);
 }
 
@@ -56,7 +55,6 @@ void TImageList::Draw(HDC dc, int x, int y, int index, bool enabled) const {
     }
     HICON icon = ImageList_GetIcon(list_, index, ILD_NORMAL);
     if (!icon) return;
-    DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, x, y, width_, height_,
-               DST_ICON | DSS_DISABLED);
+    DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, x, y, width_, height_, DST_ICON | DSS_DISABLED);
     DestroyIcon(icon);
 }

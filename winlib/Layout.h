@@ -12,9 +12,9 @@ constexpr TAnchors akLeft = 1, akTop = 2, akRight = 4, akBottom = 8;
 
 struct TAlignItem {
     TAlign Align = alNone;
-    TRect Bounds{};      // current place (its width or height is kept along the aligned edge)
+    TRect Bounds{};  // current place (its width or height is kept along the aligned edge)
     bool Visible = true;
-    int Order = 0;       // creation order among the siblings, the tie-breaker
+    int Order = 0;  // creation order among the siblings, the tie-breaker
 };
 
 // Places the aligned items inside `area` as the class library does: the top items in the order of their

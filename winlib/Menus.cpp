@@ -77,7 +77,8 @@ HWND MenuOwner() {
     if (Application && Application->MainForm() && Application->MainForm()->HandleOrNull())
         return Application->MainForm()->HandleOrNull();
     static HWND hidden = nullptr;
-    if (!hidden || !IsWindow(hidden)) hidden = CreateHiddenWindow("TPopupMenuOwner", DefWindowProcA, nullptr, false, nullptr);
+    if (!hidden || !IsWindow(hidden))
+        hidden = CreateHiddenWindow("TPopupMenuOwner", DefWindowProcA, nullptr, false, nullptr);
     return hidden;
 }
 }  // namespace
@@ -92,9 +93,8 @@ TMenuItem* TPopupMenu::PopupFor(HWND owner, int x, int y) {
     } else {
         HMENU menu = CreateMenuHandle();
         if (!menu) return nullptr;
-        const UINT cmd = static_cast<UINT>(
-            TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_NONOTIFY, x, y, 0, owner,
-                           nullptr));
+        const UINT cmd = static_cast<UINT>(TrackPopupMenu(
+            menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_NONOTIFY, x, y, 0, owner, nullptr));
         DestroyMenu(menu);
         if (cmd >= 1 && cmd <= items_.size()) chosen = items_[cmd - 1];
     }

@@ -47,9 +47,7 @@ bool TRegKeyTraits::Close(HKEY key) {
 
 TRegistry::TRegistry(REGSAM access) : access_(access) {}
 
-TRegistry::~TRegistry() {
-    CloseKey();
-}
+TRegistry::~TRegistry() { CloseKey(); }
 
 void TRegistry::SetRootKey(HKEY root) {
     CloseKey();
@@ -85,13 +83,9 @@ bool TRegistry::OpenWith(const std::string& key, REGSAM access, bool canCreate) 
     return true;
 }
 
-bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
-    return OpenWith(key, access_, canCreate);
-}
+bool TRegistry::OpenKey(const std::string& key, bool canCreate) { return OpenWith(key, access_, canCreate); }
 
-bool TRegistry::OpenKeyReadOnly(const std::string& key) {
-    return OpenWith(key, KEY_READ, false);
-}
+bool TRegistry::OpenKeyReadOnly(const std::string& key) { return OpenWith(key, KEY_READ, false); }
 
 bool TRegistry::KeyExists(const std::string& key) {
     std::string relative;
@@ -148,17 +142,16 @@ bool TRegistry::DeleteValue(const std::string& name) {
 
 DWORD TRegistry::GetDataType(const std::string& name) const {
     DWORD type = REG_NONE;
-    if (!current_ ||
-        RegQueryValueExA(current_.Get(), name.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
+    if (!current_ || RegQueryValueExA(current_.Get(), name.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
         return REG_NONE;
     return type;
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
-    const LONG rc = current_ ? RegSetValueExA(current_.Get(), name.c_str(), 0, REG_SZ,
-                                              reinterpret_cast<const BYTE*>(value.c_str()),
-                                              static_cast<DWORD>(value.size() + 1))
-                             : ERROR_INVALID_HANDLE;
+    const LONG rc =
+        current_ ? RegSetValueExA(current_.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                  static_cast<DWORD>(value.size() + 1))
+                 : ERROR_INVALID_HANDLE;
     if (rc != ERROR_SUCCESS) throw ERegistryException("Failed to set data for '" + name + "'");
 }
 
@@ -170,9 +163,7 @@ void TRegistry::WriteInteger(const std::string& name, int value) {
     if (rc != ERROR_SUCCESS) throw ERegistryException("Failed to set data for '" + name + "'");
 }
 
-void TRegistry::WriteBool(const std::string& name, bool value) {
-    WriteInteger(name, value ? 1 : 0);
-}
+void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
 
 std::string TRegistry::ReadString(const std::string& name) const {
     if (!current_) return std::string();
@@ -205,15 +196,12 @@ int TRegistry::ReadInteger(const std::string& name) const {
     DWORD type = REG_NONE;
     DWORD data = 0;
     DWORD size = sizeof data;
-    const LONG rc = current_ ? RegQueryValueExA(current_.Get(), name.c_str(), nullptr, &type,
-                                                reinterpret_cast<BYTE*>(&data), &size)
-                             : ERROR_INVALID_HANDLE;
+    const LONG rc =
+        current_ ? RegQueryValueExA(current_.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &size)
+                 : ERROR_INVALID_HANDLE;
     if (rc == ERROR_SUCCESS && type == REG_DWORD && size == sizeof data) return static_cast<int>(data);
-    if (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA)
-        throw ERegistryException("Invalid data type for '" + name + "'");
+    if (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) throw ERegistryException("Invalid data type for '" + name + "'");
     throw ERegistryException("Failed to get data for '" + name + "'");
 }
 
-bool TRegistry::ReadBool(const std::string& name) const {
-    return ReadInteger(name) != 0;
-}
+bool TRegistry::ReadBool(const std::string& name) const { return ReadInteger(name) != 0; }

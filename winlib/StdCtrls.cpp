@@ -60,9 +60,15 @@ UINT TLabel::DrawFlags() const {
     if (wordWrap_) f |= DT_WORDBREAK;
     if (!showAccelChar_) f |= DT_NOPREFIX;
     switch (alignment_) {
-        case taLeftJustify: f |= DT_LEFT; break;
-        case taRightJustify: f |= DT_RIGHT; break;
-        case taCenter: f |= DT_CENTER; break;
+        case taLeftJustify:
+            f |= DT_LEFT;
+            break;
+        case taRightJustify:
+            f |= DT_RIGHT;
+            break;
+        case taCenter:
+            f |= DT_CENTER;
+            break;
     }
     return f;
 }
@@ -229,7 +235,10 @@ void TCheckBox::CreateParams(TCreateParams& p) {
 void TCheckBox::InitWnd() {
     TButtonControl::InitWnd();
     SendMessageA(HandleOrNull(), BM_SETCHECK,
-                 state_ == cbChecked ? BST_CHECKED : state_ == cbGrayed ? BST_INDETERMINATE : BST_UNCHECKED, 0);
+                 state_ == cbChecked  ? BST_CHECKED
+                 : state_ == cbGrayed ? BST_INDETERMINATE
+                                      : BST_UNCHECKED,
+                 0);
 }
 
 void TCheckBox::SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }
@@ -238,7 +247,10 @@ void TCheckBox::SetState(TCheckBoxState v) {
     if (v == state_) return;
     state_ = v;
     if (HWND h = HandleOrNull())
-        SendMessageA(h, BM_SETCHECK, v == cbChecked ? BST_CHECKED : v == cbGrayed ? BST_INDETERMINATE : BST_UNCHECKED,
+        SendMessageA(h, BM_SETCHECK,
+                     v == cbChecked  ? BST_CHECKED
+                     : v == cbGrayed ? BST_INDETERMINATE
+                                     : BST_UNCHECKED,
                      0);
     Click();
 }

@@ -68,7 +68,7 @@ public:
     TModalResult ModalResult = mrNone;  // a click sets the form's modal result
     bool Default() const { return default_; }
     void SetDefault(bool v);
-    bool Cancel = false;                // Escape clicks it
+    bool Cancel = false;  // Escape clicks it
     void Click() override;
     // Enter clicks the focused button, or the default button when no button has the focus; Escape
     // clicks the cancel button.
@@ -201,8 +201,7 @@ private:
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
-using TDrawItemEvent =
-    std::function<void(TObject* Control, int Index, const TRect& Rect, UINT State, HDC Dc)>;
+using TDrawItemEvent = std::function<void(TObject* Control, int Index, const TRect& Rect, UINT State, HDC Dc)>;
 
 class TComboBox : public TItemsControl {
 public:
@@ -261,9 +260,9 @@ private:
     std::string lastText_;
     bool settingText_ = false;
     bool applyingDropDown_ = false;
-    HWND editWnd_ = nullptr;       // the edit inside an editable combo box
-    WNDPROC editProc_ = nullptr;   // its own procedure
-    TMessage* routed_ = nullptr;   // a key message of the edit on its way through the combo box
+    HWND editWnd_ = nullptr;      // the edit inside an editable combo box
+    WNDPROC editProc_ = nullptr;  // its own procedure
+    TMessage* routed_ = nullptr;  // a key message of the edit on its way through the combo box
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };

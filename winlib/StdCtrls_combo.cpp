@@ -89,11 +89,21 @@ void TComboBox::CreateParams(TCreateParams& p) {
     p.SystemClass = true;
     p.Style |= WS_VSCROLL | CBS_HASSTRINGS | CBS_AUTOHSCROLL;
     switch (style_) {
-        case csDropDown: p.Style |= CBS_DROPDOWN; break;
-        case csSimple: p.Style |= CBS_SIMPLE; break;
-        case csDropDownList: p.Style |= CBS_DROPDOWNLIST; break;
-        case csOwnerDrawFixed: p.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED; break;
-        case csOwnerDrawVariable: p.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE; break;
+        case csDropDown:
+            p.Style |= CBS_DROPDOWN;
+            break;
+        case csSimple:
+            p.Style |= CBS_SIMPLE;
+            break;
+        case csDropDownList:
+            p.Style |= CBS_DROPDOWNLIST;
+            break;
+        case csOwnerDrawFixed:
+            p.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED;
+            break;
+        case csOwnerDrawVariable:
+            p.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE;
+            break;
     }
     if (sorted_) p.Style |= CBS_SORT;
 }

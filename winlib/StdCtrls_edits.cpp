@@ -186,8 +186,8 @@ void TMemo::EndOfText(int& length, int& lastLineLength) const {
     // Found from the lines: asking for the text's length would convert the whole text every time.
     HWND h = HandleOrNull();
     const int lines = static_cast<int>(SendMessageA(h, EM_GETLINECOUNT, 0, 0));
-    const int lastStart = std::max(
-        static_cast<int>(SendMessageA(h, EM_LINEINDEX, static_cast<WPARAM>(std::max(lines - 1, 0)), 0)), 0);
+    const int lastStart =
+        std::max(static_cast<int>(SendMessageA(h, EM_LINEINDEX, static_cast<WPARAM>(std::max(lines - 1, 0)), 0)), 0);
     lastLineLength = static_cast<int>(SendMessageA(h, EM_LINELENGTH, static_cast<WPARAM>(lastStart), 0));
     length = lastStart + lastLineLength;
 }

@@ -443,8 +443,8 @@ void TListBox::Dispatch(TMessage& m) {
 // ---- TCheckListBox ----
 
 namespace {
-constexpr int kCheckSize = 13;                  // the box, square
-constexpr int kCheckMargin = 2;                 // left of the box and between box and text
+constexpr int kCheckSize = 13;                             // the box, square
+constexpr int kCheckMargin = 2;                            // left of the box and between box and text
 constexpr int kCheckArea = kCheckSize + 2 * kCheckMargin;  // the part of an entry that toggles its check
 }  // namespace
 

@@ -7,8 +7,7 @@
 #include <numeric>
 
 void TStringList::CheckIndex(int index) const {
-    if (index < 0 || index >= Count())
-        throw EStringListError("List index out of bounds (" + IntToStr(index) + ")");
+    if (index < 0 || index >= Count()) throw EStringListError("List index out of bounds (" + IntToStr(index) + ")");
 }
 
 void TStringList::CheckUnsorted() const {
@@ -45,9 +44,7 @@ void TStringList::InsertAt(int index, const std::string& s, void* object) {
     objects_.insert(objects_.begin() + index, object);
 }
 
-int TStringList::Add(const std::string& s) {
-    return AddObject(s, nullptr);
-}
+int TStringList::Add(const std::string& s) { return AddObject(s, nullptr); }
 
 int TStringList::AddObject(const std::string& s, void* object) {
     int index = Count();
@@ -58,10 +55,9 @@ int TStringList::AddObject(const std::string& s, void* object) {
             if (duplicates_ == dupError) throw EStringListError("String list does not allow duplicates");
         }
         // After every line that compares equal, so equal lines keep the order they came in.
-        const auto at = std::upper_bound(strings_.begin(), strings_.end(), s,
-                                         [this](const std::string& a, const std::string& b) {
-                                             return Compare(a, b) < 0;
-                                         });
+        const auto at =
+            std::upper_bound(strings_.begin(), strings_.end(), s,
+                             [this](const std::string& a, const std::string& b) { return Compare(a, b) < 0; });
         index = static_cast<int>(at - strings_.begin());
     }
     InsertAt(index, s, object);
@@ -69,13 +65,11 @@ int TStringList::AddObject(const std::string& s, void* object) {
 }
 
 void TStringList::AddStrings(const TStringList& other) {
-    for (int i = 0; i < other.Count(); ++i) AddObject(other.strings_[static_cast<size_t>(i)],
-                                                      other.objects_[static_cast<size_t>(i)]);
+    for (int i = 0; i < other.Count(); ++i)
+        AddObject(other.strings_[static_cast<size_t>(i)], other.objects_[static_cast<size_t>(i)]);
 }
 
-void TStringList::Insert(int index, const std::string& s) {
-    InsertObject(index, s, nullptr);
-}
+void TStringList::Insert(int index, const std::string& s) { InsertObject(index, s, nullptr); }
 
 void TStringList::InsertObject(int index, const std::string& s, void* object) {
     CheckUnsorted();
@@ -115,9 +109,7 @@ int TStringList::IndexOfText(const std::string& s) const {
 
 bool TStringList::Find(const std::string& s, int& index) const {
     const auto at = std::lower_bound(strings_.begin(), strings_.end(), s,
-                                     [this](const std::string& a, const std::string& b) {
-                                         return Compare(a, b) < 0;
-                                     });
+                                     [this](const std::string& a, const std::string& b) { return Compare(a, b) < 0; });
     index = static_cast<int>(at - strings_.begin());
     return at != strings_.end() && Compare(*at, s) == 0;
 }
@@ -191,7 +183,7 @@ void TStringList::SetText(const std::string& text) {
 
 void TStringList::LoadFromFile(const std::string& path) {
     TKernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) throw EFOpenError(path);
     std::string content;
     char buffer[65536];
@@ -213,8 +205,8 @@ void TStringList::SaveToFile(const std::string& path) const {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) throw EFCreateError(path);
     const std::string temporary = path + ".tmp";
     {
-        TKernelHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        TKernelHandle file(
+            CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.Valid()) throw EFCreateError(path);
         size_t done = 0;
         bool failed = false;

@@ -76,18 +76,14 @@ TDateTime Now() {
     return SystemTimeToDateTime(st);
 }
 
-TDateTime Date() {
-    return std::trunc(Now());
-}
+TDateTime Date() { return std::trunc(Now()); }
 
 TDateTime Time() {
     const TDateTime now = Now();
     return now - std::trunc(now);
 }
 
-bool IsLeapYear(int year) {
-    return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0);
-}
+bool IsLeapYear(int year) { return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0); }
 
 int DaysInMonth(int year, int month) {
     static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -96,8 +92,7 @@ int DaysInMonth(int year, int month) {
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
-        return false;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
     result = static_cast<double>(DaysFromCivil(year, month, day) - kUnixDayOfZero);
     return true;
 }
@@ -109,8 +104,7 @@ TDateTime EncodeDate(int year, int month, int day) {
 }
 
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result) {
-    if (hour < 0 || hour >= HoursPerDay || min < 0 || min >= 60 || sec < 0 || sec >= 60 || msec < 0 ||
-        msec >= 1000)
+    if (hour < 0 || hour >= HoursPerDay || min < 0 || min >= 60 || sec < 0 || sec >= 60 || msec < 0 || msec >= 1000)
         return false;
     const long long ms = ((hour * 60LL + min) * 60 + sec) * 1000 + msec;
     result = static_cast<double>(ms) / static_cast<double>(kMsPerDay);
@@ -178,8 +172,7 @@ void DateTimeToSystemTime(TDateTime value, SYSTEMTIME& st) {
 }
 
 TDateTime FileTimeToDateTime(const FILETIME& ft) {
-    const unsigned long long ticks =
-        (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    const unsigned long long ticks = (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
     const unsigned long long ms = ticks / 10000;
     const long long day = static_cast<long long>(ms / kMsPerDay) - kDaysFrom1601;
     return JoinDayAndMs(day, static_cast<long long>(ms % kMsPerDay));
@@ -263,15 +256,30 @@ std::string LocalePictureToFormat(const std::string& picture) {
         while (i + run < picture.size() && picture[i + run] == c) ++run;
         std::string field;
         switch (c) {
-            case 'd': field.assign(run > 4 ? 4 : run, 'd'); break;
-            case 'M': field.assign(run > 4 ? 4 : run, 'm'); break;
-            case 'y': field = run <= 2 ? "yy" : "yyyy"; break;
+            case 'd':
+                field.assign(run > 4 ? 4 : run, 'd');
+                break;
+            case 'M':
+                field.assign(run > 4 ? 4 : run, 'm');
+                break;
+            case 'y':
+                field = run <= 2 ? "yy" : "yyyy";
+                break;
             case 'h':
-            case 'H': field = run == 1 ? "h" : "hh"; break;
-            case 'm': field = run == 1 ? "n" : "nn"; break;
-            case 's': field = run == 1 ? "s" : "ss"; break;
-            case 't': field = "ampm"; break;
-            case 'g': break;  // era: not written
+            case 'H':
+                field = run == 1 ? "h" : "hh";
+                break;
+            case 'm':
+                field = run == 1 ? "n" : "nn";
+                break;
+            case 's':
+                field = run == 1 ? "s" : "ss";
+                break;
+            case 't':
+                field = "ampm";
+                break;
+            case 'g':
+                break;  // era: not written
             default:
                 literal.append(run, c);
                 i += run;
@@ -322,9 +330,7 @@ const TFormatSettings& FormatSettings() {
 
 namespace {
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StartsWithNoCase(const std::string& s, size_t pos, const char* word) {
     for (size_t k = 0; word[k]; ++k)
@@ -419,8 +425,7 @@ void FormatInto(std::string& out, const std::string& format, const DateTimeParts
             ++i;
             continue;
         }
-        if (lc != 'y' && lc != 'm' && lc != 'd' && lc != 'h' && lc != 'n' && lc != 's' && lc != 'z' &&
-            lc != 't') {
+        if (lc != 'y' && lc != 'm' && lc != 'd' && lc != 'h' && lc != 'n' && lc != 's' && lc != 'z' && lc != 't') {
             out += c;
             ++i;
             continue;
@@ -466,9 +471,15 @@ void FormatInto(std::string& out, const std::string& format, const DateTimeParts
                 AppendNumber(out, hour, run == 1 ? 1 : 2);
                 break;
             }
-            case 'n': AppendNumber(out, p.min, run == 1 ? 1 : 2); break;
-            case 's': AppendNumber(out, p.sec, run == 1 ? 1 : 2); break;
-            case 'z': AppendNumber(out, p.msec, run >= 3 ? 3 : 1); break;
+            case 'n':
+                AppendNumber(out, p.min, run == 1 ? 1 : 2);
+                break;
+            case 's':
+                AppendNumber(out, p.sec, run == 1 ? 1 : 2);
+                break;
+            case 'z':
+                AppendNumber(out, p.msec, run >= 3 ? 3 : 1);
+                break;
             case 't':
                 FormatInto(out, run == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, p, fs, depth + 1);
                 break;
@@ -503,17 +514,11 @@ std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings) {
     return FormatDateTime("c", value, settings);
 }
 
-std::string DateTimeToStr(TDateTime value) {
-    return DateTimeToStr(value, FormatSettings());
-}
+std::string DateTimeToStr(TDateTime value) { return DateTimeToStr(value, FormatSettings()); }
 
-std::string DateToStr(TDateTime value) {
-    return FormatDateTime("ddddd", value);
-}
+std::string DateToStr(TDateTime value) { return FormatDateTime("ddddd", value); }
 
-std::string TimeToStr(TDateTime value) {
-    return FormatDateTime("tt", value);
-}
+std::string TimeToStr(TDateTime value) { return FormatDateTime("tt", value); }
 
 // ---------------------------------------------------------------------------------------------------
 // Reading date-time texts
@@ -568,12 +573,24 @@ bool TryStrToDateTimeFmt(const std::string& format, const std::string& text, TDa
                     twoDigitYear = run <= 2;
                     ok = ReadDigits(text, pos, twoDigitYear ? 2 : 4, year);
                     break;
-                case 'm': ok = run <= 2 && ReadDigits(text, pos, 2, month); break;
-                case 'd': ok = run <= 2 && ReadDigits(text, pos, 2, day); break;
-                case 'h': ok = ReadDigits(text, pos, 2, hour); break;
-                case 'n': ok = ReadDigits(text, pos, 2, min); break;
-                case 's': ok = ReadDigits(text, pos, 2, sec); break;
-                case 'z': ok = ReadDigits(text, pos, 3, msec); break;
+                case 'm':
+                    ok = run <= 2 && ReadDigits(text, pos, 2, month);
+                    break;
+                case 'd':
+                    ok = run <= 2 && ReadDigits(text, pos, 2, day);
+                    break;
+                case 'h':
+                    ok = ReadDigits(text, pos, 2, hour);
+                    break;
+                case 'n':
+                    ok = ReadDigits(text, pos, 2, min);
+                    break;
+                case 's':
+                    ok = ReadDigits(text, pos, 2, sec);
+                    break;
+                case 'z':
+                    ok = ReadDigits(text, pos, 3, msec);
+                    break;
             }
             if (!ok) return false;
             i += run;
@@ -599,13 +616,9 @@ bool TryStrToDateTimeFmt(const std::string& format, const std::string& text, TDa
 // ---------------------------------------------------------------------------------------------------
 // Text
 
-std::string IntToStr(long long value) {
-    return std::to_string(value);
-}
+std::string IntToStr(long long value) { return std::to_string(value); }
 
-std::string UIntToStr(unsigned long long value) {
-    return std::to_string(value);
-}
+std::string UIntToStr(unsigned long long value) { return std::to_string(value); }
 
 bool TryStrToInt64(const std::string& text, long long& result) {
     size_t i = 0;
@@ -665,9 +678,7 @@ int StrToIntDef(const std::string& text, int fallback) {
 
 namespace {
 
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 }  // namespace
 
@@ -715,9 +726,7 @@ int CompareText(const std::string& a, const std::string& b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-bool SameText(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && CompareText(a, b) == 0;
-}
+bool SameText(const std::string& a, const std::string& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
 
 std::string AnsiLowerCase(const std::string& s) {
     std::string r = s;
@@ -746,17 +755,11 @@ int CompareAnsi(DWORD flags, const std::string& a, const std::string& b) {
 
 }  // namespace
 
-int AnsiCompareStr(const std::string& a, const std::string& b) {
-    return CompareAnsi(0, a, b);
-}
+int AnsiCompareStr(const std::string& a, const std::string& b) { return CompareAnsi(0, a, b); }
 
-int AnsiCompareText(const std::string& a, const std::string& b) {
-    return CompareAnsi(NORM_IGNORECASE, a, b);
-}
+int AnsiCompareText(const std::string& a, const std::string& b) { return CompareAnsi(NORM_IGNORECASE, a, b); }
 
-bool AnsiSameText(const std::string& a, const std::string& b) {
-    return AnsiCompareText(a, b) == 0;
-}
+bool AnsiSameText(const std::string& a, const std::string& b) { return AnsiCompareText(a, b) == 0; }
 
 std::string Fmt(const char* format, ...) {
     va_list args;
@@ -780,9 +783,7 @@ std::string Fmt(const char* format, ...) {
 
 namespace {
 
-bool IsPathDelimiter(char c) {
-    return c == '\\' || c == ':';
-}
+bool IsPathDelimiter(char c) { return c == '\\' || c == ':'; }
 
 // Index just after the folder part: after the last '\' or ':', or 0.
 size_t NameStart(const std::string& path) {
@@ -812,13 +813,9 @@ bool DirectoryExists(const std::string& path) {
     return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool CreateDir(const std::string& path) {
-    return CreateDirectoryA(path.c_str(), nullptr) != 0;
-}
+bool CreateDir(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }
 
-bool RemoveDir(const std::string& path) {
-    return RemoveDirectoryA(path.c_str()) != 0;
-}
+bool RemoveDir(const std::string& path) { return RemoveDirectoryA(path.c_str()) != 0; }
 
 bool ForceDirectories(const std::string& path) {
     const std::string dir = ExcludeTrailingBackslash(path);
@@ -831,9 +828,7 @@ bool ForceDirectories(const std::string& path) {
     return CreateDir(dir) || DirectoryExists(dir);
 }
 
-std::string ExtractFilePath(const std::string& path) {
-    return path.substr(0, NameStart(path));
-}
+std::string ExtractFilePath(const std::string& path) { return path.substr(0, NameStart(path)); }
 
 std::string ExtractFileDir(const std::string& path) {
     size_t n = NameStart(path);
@@ -841,9 +836,7 @@ std::string ExtractFileDir(const std::string& path) {
     return path.substr(0, n);
 }
 
-std::string ExtractFileName(const std::string& path) {
-    return path.substr(NameStart(path));
-}
+std::string ExtractFileName(const std::string& path) { return path.substr(NameStart(path)); }
 
 std::string ExtractFileExt(const std::string& path) {
     const size_t dot = ExtStart(path);
@@ -903,18 +896,16 @@ std::string GetCurrentDir() {
 
 std::string SysErrorMessageRaw(DWORD code) {
     char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                                       FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    const DWORD n =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                       nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string result;
     if (n != 0 && text != nullptr) result.assign(text, n);
     if (text != nullptr) LocalFree(text);
     return result;
 }
 
-std::string SysErrorMessage(DWORD code) {
-    return TrimRight(SysErrorMessageRaw(code));
-}
+std::string SysErrorMessage(DWORD code) { return TrimRight(SysErrorMessageRaw(code)); }
 
 // ---------------------------------------------------------------------------------------------------
 // Command line

@@ -98,7 +98,7 @@ int DayOfWeek(TDateTime value);
 // Conversions with the system's records. No time-zone change happens in any of them.
 TDateTime SystemTimeToDateTime(const SYSTEMTIME& st);  // raises EConvertError for a bad record
 void DateTimeToSystemTime(TDateTime value, SYSTEMTIME& st);
-TDateTime FileTimeToDateTime(const FILETIME& ft);       // 100 ns units, cut to milliseconds
+TDateTime FileTimeToDateTime(const FILETIME& ft);        // 100 ns units, cut to milliseconds
 bool DateTimeToFileTime(TDateTime value, FILETIME& ft);  // false before 1 January 1601
 
 // MS-DOS date and time words (2-second resolution, years 1980 to 2107). False when the words do
@@ -212,11 +212,11 @@ bool ForceDirectories(const std::string& path);
 bool CreateDir(const std::string& path);
 bool RemoveDir(const std::string& path);
 
-std::string ExtractFilePath(const std::string& path);  // up to and including the last '\' or ':'
-std::string ExtractFileDir(const std::string& path);   // the same without a trailing '\' (a root keeps it)
-std::string ExtractFileName(const std::string& path);  // after the last '\' or ':'
-std::string ExtractFileExt(const std::string& path);   // from the last '.' of the name, or empty
-std::string ExtractFileDrive(const std::string& path); // "C:" or "\\server\share", or empty
+std::string ExtractFilePath(const std::string& path);   // up to and including the last '\' or ':'
+std::string ExtractFileDir(const std::string& path);    // the same without a trailing '\' (a root keeps it)
+std::string ExtractFileName(const std::string& path);   // after the last '\' or ':'
+std::string ExtractFileExt(const std::string& path);    // from the last '.' of the name, or empty
+std::string ExtractFileDrive(const std::string& path);  // "C:" or "\\server\share", or empty
 std::string ChangeFileExt(const std::string& path, const std::string& ext);
 std::string IncludeTrailingBackslash(const std::string& path);
 std::string ExcludeTrailingBackslash(const std::string& path);

@@ -31,8 +31,8 @@ public:
     TImageList* Icons = nullptr;
     int IconIndex = 0;
     TPopupMenu* PopupMenu = nullptr;
-    bool RestoreOn = true;       // restore on double click
-    bool PopupMenuOn = true;     // menu on right-button release
+    bool RestoreOn = true;    // restore on double click
+    bool PopupMenuOn = true;  // menu on right-button release
     bool HideTaskbarButton = true;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;

@@ -16,8 +16,7 @@ void ReportCurrentException() noexcept {
     }
 }
 
-HWND CreateHiddenWindow(const char* className, WNDPROC procedure, void* object, bool messageOnly,
-                        const char* failure) {
+HWND CreateHiddenWindow(const char* className, WNDPROC procedure, void* object, bool messageOnly, const char* failure) {
     HINSTANCE inst = GetModuleHandleA(nullptr);
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;

@@ -12,8 +12,7 @@ void ReportCurrentException() noexcept;
 // Runs `handler` at the boundary to the system's code: whatever it throws goes to the application's
 // exception box and ends there. False when it threw.
 template <class Handler>
-bool CallGuarded(Handler&& handler) noexcept
-{
+bool CallGuarded(Handler&& handler) noexcept {
     try {
         handler();
         return true;
@@ -27,5 +26,4 @@ bool CallGuarded(Handler&& handler) noexcept
 // time), with `object` in its GWLP_USERDATA. A message-only window gets no broadcasts; the other kind is a
 // tool window without a taskbar button. When the window cannot be made: Exception with the text
 // `failure`, or null when `failure` is null.
-HWND CreateHiddenWindow(const char* className, WNDPROC procedure, void* object, bool messageOnly,
-                        const char* failure);
+HWND CreateHiddenWindow(const char* className, WNDPROC procedure, void* object, bool messageOnly, const char* failure);

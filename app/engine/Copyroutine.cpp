@@ -21,21 +21,19 @@ struct RestartPoint {
     std::string key;
     FileState source;
     FileHandle destination;
-    int64_t done = 0;         // bytes copied
-    bool temporary = false;   // written under a temporary name, to replace an existing file
+    int64_t done = 0;        // bytes copied
+    bool temporary = false;  // written under a temporary name, to replace an existing file
 };
 
 const size_t kMaxRestartPoints = 64;
 std::mutex restartLock;
 std::vector<RestartPoint> restartPoints;  // oldest first
 
-std::string RestartKey(const char* src, const char* dst)
-{
+std::string RestartKey(const char* src, const char* dst) {
     return AnsiLowerCase(ExpandFileName(src)) + "|" + AnsiLowerCase(ExpandFileName(dst));
 }
 
-void KeepRestartPoint(RestartPoint point)
-{
+void KeepRestartPoint(RestartPoint point) {
     std::lock_guard<std::mutex> lock(restartLock);
     restartPoints.erase(std::remove_if(restartPoints.begin(), restartPoints.end(),
                                        [&](const RestartPoint& p) { return p.key == point.key; }),
@@ -45,8 +43,7 @@ void KeepRestartPoint(RestartPoint point)
 }
 
 // Removes and returns the restart point of the two paths, if one was kept.
-bool TakeRestartPoint(const char* src, const char* dst, RestartPoint& point)
-{
+bool TakeRestartPoint(const char* src, const char* dst, RestartPoint& point) {
     std::lock_guard<std::mutex> lock(restartLock);
     if (restartPoints.empty()) return false;
     const std::string key = RestartKey(src, dst);
@@ -62,8 +59,7 @@ bool TakeRestartPoint(const char* src, const char* dst, RestartPoint& point)
 
 // The destination of a stopped copy, to go on with it, with the source positioned at the byte where
 // it stopped; an invalid handle when the source is not provably the one that was being copied.
-FileHandle ResumeDestination(const char* src, const char* dst, HANDLE in, int64_t& done, bool& temporary)
-{
+FileHandle ResumeDestination(const char* src, const char* dst, HANDLE in, int64_t& done, bool& temporary) {
     RestartPoint point;
     FileState source;
     if (!TakeRestartPoint(src, dst, point) || !GetFileState(in, source) || !(point.source == source)) {
@@ -85,8 +81,7 @@ std::atomic<unsigned> writesUntilFailure{0};
 std::atomic<DWORD> injectedWriteError{0};
 
 // Writes all of the bytes; a write that takes none of them means the disk is full.
-bool WriteAll(HANDLE out, const char* bytes, DWORD count)
-{
+bool WriteAll(HANDLE out, const char* bytes, DWORD count) {
     while (count > 0) {
         const unsigned countdown = writesUntilFailure.load();
         if (countdown > 0 && writesUntilFailure.fetch_sub(1) == 1) {
@@ -105,13 +100,11 @@ bool WriteAll(HANDLE out, const char* bytes, DWORD count)
     return true;
 }
 
-bool AllZero(const char* bytes, DWORD count)
-{
+bool AllZero(const char* bytes, DWORD count) {
     return count == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, count - 1) == 0);
 }
 
-char* CopyBuffer()
-{
+char* CopyBuffer() {
     thread_local std::unique_ptr<char[]> buffer;
     if (!buffer) buffer.reset(new char[kCopyChunkSize]);
     return buffer.get();
@@ -121,8 +114,7 @@ char* CopyBuffer()
 // and never one a file of the user's is likely to have.
 const unsigned kTemporaryTries = 16;
 
-std::string TemporaryName(const char* dst, unsigned n)
-{
+std::string TemporaryName(const char* dst, unsigned n) {
     return std::string(dst) + kTemporarySuffix + (n == 0 ? std::string() : std::to_string(n));
 }
 
@@ -130,8 +122,7 @@ const DWORD kCreateAttributes =
     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 const DWORD kCopiedAttributes = kCreateAttributes | FILE_ATTRIBUTE_READONLY;
 
-LARGE_INTEGER Large(int64_t value)
-{
+LARGE_INTEGER Large(int64_t value) {
     LARGE_INTEGER result;
     result.QuadPart = value;
     return result;
@@ -140,8 +131,7 @@ LARGE_INTEGER Large(int64_t value)
 // Refuses what cannot be replaced: the source itself under another name (ERROR_SHARING_VIOLATION),
 // a read-only file or a folder (ERROR_ACCESS_DENIED), as the kernel does. `attributes` gets the
 // existing file's attributes.
-bool CheckReplaceable(HANDLE in, const char* dst, DWORD& attributes)
-{
+bool CheckReplaceable(HANDLE in, const char* dst, DWORD& attributes) {
     FileHandle existing(CreateFileA(dst, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     FileState target, source;
@@ -160,23 +150,21 @@ bool CheckReplaceable(HANDLE in, const char* dst, DWORD& attributes)
 
 }  // namespace
 
-void SetCopyWriteFailure(unsigned nthWrite, DWORD error)
-{
+void SetCopyWriteFailure(unsigned nthWrite, DWORD error) {
     injectedWriteError = error;
     writesUntilFailure = nthWrite;
 }
 
-BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data,
-                          LPBOOL cancel, DWORD flags)
-{
+BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data, LPBOOL cancel,
+                          DWORD flags) {
     if (src == nullptr || dst == nullptr || *src == '\0' || *dst == '\0') {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
 
     // Shared for reading only: opening the same file again for writing, under whatever name, fails.
-    FileHandle in(CreateFileA(src, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    FileHandle in(
+        CreateFileA(src, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.Valid()) return FALSE;
     FILE_BASIC_INFO basic;
     FILE_STANDARD_INFO standard;
@@ -201,10 +189,9 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
         // Tried as a new file first: under Wine a look-up of a missing name costs as much as creating
         // it, and most destinations do not exist yet.
         auto create = [&](const std::string& path, DWORD attributes) {
-            return FileHandle(CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                          (attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL) |
-                                              FILE_FLAG_SEQUENTIAL_SCAN,
-                                          nullptr));
+            return FileHandle(CreateFileA(
+                path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                (attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         };
         written = dst;
         out = create(written, createAttributes);
@@ -269,8 +256,8 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
     BOOL result = FALSE;
     auto report = [&](DWORD reason) -> bool {
         if (!quiet) {
-            const DWORD answer = routine(Large(total), Large(done), Large(total), Large(done), 1, reason,
-                                         in.Get(), out.Get(), data);
+            const DWORD answer =
+                routine(Large(total), Large(done), Large(total), Large(done), 1, reason, in.Get(), out.Get(), data);
             if (answer == PROGRESS_CANCEL) {
                 result = fail(ERROR_REQUEST_ABORTED);
                 return false;

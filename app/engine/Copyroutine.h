@@ -48,8 +48,8 @@ constexpr DWORD kCopyChunkSize = 256 * 1024;
 //   holds without sharing. The source is opened shared for reading only.
 // - Every failure sets the thread's last error (a full disk gives ERROR_DISK_FULL) and removes what
 //   this call wrote; an existing destination is never touched by a failure.
-BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data,
-                          LPBOOL cancel, DWORD flags);
+BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data, LPBOOL cancel,
+                          DWORD flags);
 
 // The ending of the name under which a replacement is written beside the file it replaces.
 constexpr const char kTemporarySuffix[] = ".~quorcopy-partial";

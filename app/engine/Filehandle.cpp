@@ -6,8 +6,7 @@
 #include <cstring>
 #include <vector>
 
-bool GetFileState(HANDLE file, FileState& state)
-{
+bool GetFileState(HANDLE file, FileState& state) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file, &info)) return false;
     state.volume = info.dwVolumeSerialNumber;
@@ -20,29 +19,26 @@ bool GetFileState(HANDLE file, FileState& state)
     return true;
 }
 
-bool GetFileState(const std::string& path, FileState& state)
-{
-    FileHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+bool GetFileState(const std::string& path, FileState& state) {
+    FileHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return file.Valid() && GetFileState(file.Get(), state);
 }
 
-bool SetAttributesByHandle(HANDLE file, DWORD attributes)
-{
+bool SetAttributesByHandle(HANDLE file, DWORD attributes) {
     FILE_BASIC_INFO basic{};  // times of zero stay as they are
     basic.FileAttributes = attributes;
     return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != FALSE;
 }
 
-bool SetDeleteOnClose(HANDLE file, bool remove)
-{
+bool SetDeleteOnClose(HANDLE file, bool remove) {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = remove ? TRUE : FALSE;
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
-bool RenameByHandle(HANDLE file, const std::string& path, bool replace)
-{
+bool RenameByHandle(HANDLE file, const std::string& path, bool replace) {
     const std::wstring given = Widen(path);
     std::wstring full(MAX_PATH, L'\0');
     DWORD length = GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);

@@ -25,12 +25,10 @@ struct FileState {
     DWORD links = 0;  // the names the file has (hard links)
     DWORD attributes = 0;
 
-    bool SameFile(const FileState& other) const
-    {
+    bool SameFile(const FileState& other) const {
         return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
     }
-    bool operator==(const FileState& other) const
-    {
+    bool operator==(const FileState& other) const {
         return SameFile(other) && size == other.size && CompareFileTime(&lastWrite, &other.lastWrite) == 0;
     }
 };

@@ -6,8 +6,7 @@ namespace {
 
 // Looks the path up in its folder; false when it is not there. A path holding a wildcard names no
 // one file and is not looked up.
-bool FindEntry(const std::string& path, WIN32_FIND_DATAA& entry)
-{
+bool FindEntry(const std::string& path, WIN32_FIND_DATAA& entry) {
     if (path.empty() || path.find_first_of("*?") != std::string::npos) return false;
     const TFindHandle search(FindFirstFileA(path.c_str(), &entry));
     return search.Valid();
@@ -15,13 +14,11 @@ bool FindEntry(const std::string& path, WIN32_FIND_DATAA& entry)
 
 }  // namespace
 
-int64_t MakeInt64(uint32_t high, uint32_t low)
-{
+int64_t MakeInt64(uint32_t high, uint32_t low) {
     return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
 }
 
-TDateTime FileTimeToModTime(const FILETIME& fileTime)
-{
+TDateTime FileTimeToModTime(const FILETIME& fileTime) {
     FILETIME local;
     SYSTEMTIME parts;
     if (!FileTimeToLocalFileTime(&fileTime, &local) || !FileTimeToSystemTime(&local, &parts)) return 0;
@@ -35,15 +32,13 @@ TDateTime FileTimeToModTime(const FILETIME& fileTime)
     return SystemTimeToDateTime(parts);
 }
 
-TDateTime GetFileModTime(const std::string& path)
-{
+TDateTime GetFileModTime(const std::string& path) {
     WIN32_FIND_DATAA entry;
     if (!FindEntry(path, entry)) return Now();
     return FileTimeToModTime(entry.ftLastWriteTime);
 }
 
-int64_t GetFileSize64(const std::string& path)
-{
+int64_t GetFileSize64(const std::string& path) {
     WIN32_FIND_DATAA entry;
     if (!FindEntry(path, entry)) return -1;
     return MakeInt64(entry.nFileSizeHigh, entry.nFileSizeLow);

@@ -2,8 +2,7 @@
 
 namespace {
 
-std::string UpperAscii(const char* text)
-{
+std::string UpperAscii(const char* text) {
     std::string result(text);
     for (char& c : result) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -13,8 +12,7 @@ std::string UpperAscii(const char* text)
 
 }  // namespace
 
-bool MaskMatch(const char* mask, const char* name)
-{
+bool MaskMatch(const char* mask, const char* name) {
     const std::string maskCopy = UpperAscii(mask);
     const std::string nameCopy = UpperAscii(name);
     const char* p = maskCopy.c_str();  // walks the mask
@@ -74,7 +72,4 @@ bool MaskMatch(const char* mask, const char* name)
     }
 }
 
-bool MaskMatch(const std::string& mask, const std::string& name)
-{
-    return MaskMatch(mask.c_str(), name.c_str());
-}
+bool MaskMatch(const std::string& mask, const std::string& name) { return MaskMatch(mask.c_str(), name.c_str()); }

@@ -5,24 +5,22 @@
 
 #include <algorithm>
 
-bool IsMaskSeparator(char c)
-{
+bool IsMaskSeparator(char c) {
     switch (c) {
-    case '/':
-    case '\\':
-    case ':':
-    case '|':
-    case '"':
-    case '<':
-    case '>':
-        return true;
-    default:
-        return false;
+        case '/':
+        case '\\':
+        case ':':
+        case '|':
+        case '"':
+        case '<':
+        case '>':
+            return true;
+        default:
+            return false;
     }
 }
 
-std::vector<std::string> SplitMaskText(const std::string& text)
-{
+std::vector<std::string> SplitMaskText(const std::string& text) {
     std::vector<std::string> masks;
     const std::string closed = text + "/";
     std::string current;
@@ -37,8 +35,7 @@ std::vector<std::string> SplitMaskText(const std::string& text)
     return masks;
 }
 
-std::vector<std::string> ParseMaskList(const std::string& text)
-{
+std::vector<std::string> ParseMaskList(const std::string& text) {
     std::vector<std::string> masks;
     for (const std::string& mask : SplitMaskText(text)) {
         if (std::find(masks.begin(), masks.end(), mask) == masks.end()) masks.push_back(mask);
@@ -46,14 +43,12 @@ std::vector<std::string> ParseMaskList(const std::string& text)
     return masks;
 }
 
-std::string ExtOf(const std::string& name)
-{
+std::string ExtOf(const std::string& name) {
     const std::string::size_type dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-bool MaskTextCoversExt(const std::string& maskText, const std::string& ext)
-{
+bool MaskTextCoversExt(const std::string& maskText, const std::string& ext) {
     for (const std::string& mask : SplitMaskText(maskText)) {
         std::string maskExt = ExtOf(mask);
         if (maskExt.empty()) maskExt = ".";
@@ -62,8 +57,7 @@ bool MaskTextCoversExt(const std::string& maskText, const std::string& ext)
     return false;
 }
 
-std::string RemoveMaskFromText(const std::string& text, const std::string& mask)
-{
+std::string RemoveMaskFromText(const std::string& text, const std::string& mask) {
     std::string result;
     for (const std::string& kept : SplitMaskText(text)) {
         if (kept != mask) result += kept + "/";
@@ -71,8 +65,7 @@ std::string RemoveMaskFromText(const std::string& text, const std::string& mask)
     return result;
 }
 
-bool NamePassesMasks(const std::vector<std::string>& masks, const std::string& lowerName)
-{
+bool NamePassesMasks(const std::vector<std::string>& masks, const std::string& lowerName) {
     for (const std::string& mask : masks) {
         if (MaskMatch(mask, lowerName)) return true;
     }

@@ -12,8 +12,7 @@ constexpr int kOperationCount = sizeof kOperations / sizeof kOperations[0];
 constexpr int OperationCode(TOperation op) { return static_cast<int>(op); }
 
 // The operation of a code (a control's Tag); a code that names none is Copy.
-constexpr TOperation OperationOfCode(int code)
-{
+constexpr TOperation OperationOfCode(int code) {
     return code >= 0 && code < kOperationCount ? kOperations[code] : TOperation::Copy;
 }
 

@@ -2,19 +2,16 @@
 
 #include <cstdio>
 
-std::string FormatNameStamp(TDateTime when)
-{
+std::string FormatNameStamp(TDateTime when) {
     int year, month, day, hour, minute, second, millisecond;
     DecodeDate(when, year, month, day);
     DecodeTime(when, hour, minute, second, millisecond);
     char stamp[40];
-    std::snprintf(stamp, sizeof stamp, "%04d_%02d_%02d_%02d_%02d_%02d", year, month, day, hour, minute,
-                  second);
+    std::snprintf(stamp, sizeof stamp, "%04d_%02d_%02d_%02d_%02d_%02d", year, month, day, hour, minute, second);
     return stamp;
 }
 
-std::string MakeStampedName(const std::string& path, const std::string& tag, TDateTime now)
-{
+std::string MakeStampedName(const std::string& path, const std::string& tag, TDateTime now) {
     const std::string::size_type slash = path.rfind('\\');
     const std::string::size_type nameStart = slash == std::string::npos ? 0 : slash + 1;
     const std::string folder = path.substr(0, nameStart);
@@ -31,14 +28,12 @@ std::string MakeStampedName(const std::string& path, const std::string& tag, TDa
     return candidate + ext;
 }
 
-std::string LastErrorText(DWORD code)
-{
+std::string LastErrorText(DWORD code) {
     const std::string text = SysErrorMessageRaw(code);
     return text.empty() ? std::string(" Sorry, cannot find this error info. ") : text;
 }
 
-std::string LastErrorText()
-{
+std::string LastErrorText() {
     const DWORD code = GetLastError();
     return LastErrorText(code);
 }

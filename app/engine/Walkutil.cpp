@@ -11,8 +11,7 @@
 
 // ---- Progress ----
 
-int64_t ProgressUnitFor(int64_t foundBytes)
-{
+int64_t ProgressUnitFor(int64_t foundBytes) {
     if (foundBytes < 1024) return 1;
     if (foundBytes < 1048576) return 1024;
     if (foundBytes < 1073741824) return 1048576;
@@ -20,8 +19,7 @@ int64_t ProgressUnitFor(int64_t foundBytes)
 }
 
 int64_t RemainingMilliseconds(uint32_t elapsedMs, int64_t foundBytes, int64_t bytesDone, int64_t foundFiles,
-                              int64_t scannedFiles)
-{
+                              int64_t scannedFiles) {
     if (bytesDone <= 0) bytesDone = 1;
     const int64_t elapsed = elapsedMs;
     int64_t projected;
@@ -35,24 +33,21 @@ int64_t RemainingMilliseconds(uint32_t elapsedMs, int64_t foundBytes, int64_t by
     return projected - elapsed + (foundFiles - scannedFiles) * 50;
 }
 
-std::string RemainingTimeText(int64_t estimateMs)
-{
+std::string RemainingTimeText(int64_t estimateMs) {
     const int64_t seconds = estimateMs < 0 ? 0 : (estimateMs + 500) / 1000;
     return "Time Remaining " + std::to_string(seconds / 60) + "m" + std::to_string(seconds % 60) + "s";
 }
 
 std::string SpendingText(uint32_t elapsedMs) { return "Spending " + std::to_string(elapsedMs / 1000) + "s "; }
 
-int64_t PercentOf(int64_t done, int64_t total)
-{
+int64_t PercentOf(int64_t done, int64_t total) {
     if (total <= 0) return 0;
     if (done > INT64_MAX / 100 || done < INT64_MIN / 100)
         return static_cast<int64_t>(static_cast<long double>(done) * 100 / static_cast<long double>(total));
     return done * 100 / total;
 }
 
-int ClampToBar(int64_t value)
-{
+int ClampToBar(int64_t value) {
     if (value < 0) return 0;
     if (value > INT_MAX) return INT_MAX;
     return static_cast<int>(value);
@@ -60,14 +55,12 @@ int ClampToBar(int64_t value)
 
 // ---- Names ----
 
-std::string SourceFolderName(const std::string& source)
-{
+std::string SourceFolderName(const std::string& source) {
     if (!source.empty() && source.back() == ':') return "Driver_" + source.substr(0, source.size() - 1);
     return ExtractFileName(source);
 }
 
-std::string FreeCopyName(const std::string& name, const std::function<bool(const std::string&)>& taken)
-{
+std::string FreeCopyName(const std::string& name, const std::function<bool(const std::string&)>& taken) {
     std::string candidate = "Copy of " + name;
     for (int n = 1; taken(candidate); ++n) candidate = "Copy (" + std::to_string(n) + ") of " + name;
     return candidate;
@@ -75,8 +68,7 @@ std::string FreeCopyName(const std::string& name, const std::function<bool(const
 
 // ---- Wide and narrow text ----
 
-std::wstring Widen(const std::string& text)
-{
+std::wstring Widen(const std::string& text) {
     if (text.empty()) return std::wstring();
     const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(length), L'\0');
@@ -84,8 +76,7 @@ std::wstring Widen(const std::string& text)
     return wide;
 }
 
-std::string Narrow(const std::wstring& text)
-{
+std::string Narrow(const std::wstring& text) {
     if (text.empty()) return std::string();
     const int length =
         WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
@@ -94,8 +85,7 @@ std::string Narrow(const std::wstring& text)
     return narrow;
 }
 
-bool NarrowExactly(const std::wstring& text, std::string& out)
-{
+bool NarrowExactly(const std::wstring& text, std::string& out) {
     out.clear();
     if (text.empty()) return true;
     // A UTF-8 code page holds everything, and takes neither the flag nor the default-character query.
@@ -114,8 +104,7 @@ bool NarrowExactly(const std::wstring& text, std::string& out)
     return true;
 }
 
-std::string FilterSpelling(const std::wstring& name)
-{
+std::string FilterSpelling(const std::wstring& name) {
     std::string exact;
     if (NarrowExactly(name, exact)) return exact;
     std::string spelt;
@@ -134,36 +123,31 @@ std::string FilterSpelling(const std::wstring& name)
 namespace {
 
 // A handle opened for nothing but its metadata, shared with everyone; folders open too.
-FileHandle OpenForMetadata(const std::string& path)
-{
+FileHandle OpenForMetadata(const std::string& path) {
     // "E:" alone would name the current folder of the drive: its root is meant.
     const std::string target = path.size() == 2 && path[1] == ':' ? path + "\\" : path;
     return FileHandle(CreateFileA(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
-bool StartsWith(const std::wstring& text, const wchar_t* prefix)
-{
+bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
     return text.compare(0, wcslen(prefix), prefix) == 0;
 }
 
-bool EqualNoCase(const wchar_t* a, size_t aLength, const wchar_t* b, size_t bLength)
-{
+bool EqualNoCase(const wchar_t* a, size_t aLength, const wchar_t* b, size_t bLength) {
     if (aLength != bLength) return false;
     if (aLength == 0) return true;
     return CompareStringOrdinal(a, static_cast<int>(aLength), b, static_cast<int>(bLength), TRUE) == CSTR_EQUAL;
 }
 
-std::string WithoutTrailingBackslash(const std::string& path)
-{
+std::string WithoutTrailingBackslash(const std::string& path) {
     std::string result = path;
     while (result.size() > 1 && result.back() == '\\' && !(result.size() == 3 && result[1] == ':')) result.pop_back();
     return result;
 }
 
 // A final path (as FinalPathOf gives it) of a drive root ("C:") or a share root ("\\server\share").
-bool IsRootFinalPath(const std::wstring& path)
-{
+bool IsRootFinalPath(const std::wstring& path) {
     if (path.size() == 2 && path[1] == L':') return true;
     if (StartsWith(path, L"\\\\")) {
         const size_t server = path.find(L'\\', 2);
@@ -176,8 +160,7 @@ bool IsRootFinalPath(const std::wstring& path)
 
 namespace {
 
-std::wstring FinalPathOfHandle(HANDLE handle)
-{
+std::wstring FinalPathOfHandle(HANDLE handle) {
     std::vector<wchar_t> buffer(MAX_PATH + 1);
     DWORD length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
     if (length >= buffer.size()) {
@@ -196,8 +179,7 @@ std::wstring FinalPathOfHandle(HANDLE handle)
 
 }  // namespace
 
-std::wstring FinalPathOf(const std::string& path)
-{
+std::wstring FinalPathOf(const std::string& path) {
     if (path.empty()) return std::wstring();
     const FileHandle handle = OpenForMetadata(path);
     return handle.Valid() ? FinalPathOfHandle(handle.Get()) : std::wstring();
@@ -205,21 +187,16 @@ std::wstring FinalPathOf(const std::string& path)
 
 std::wstring FinalPathOfOpenFile(HANDLE handle) { return FinalPathOfHandle(handle); }
 
-DeletionHandle::DeletionHandle(const std::string& path)
-{
+DeletionHandle::DeletionHandle(const std::string& path) {
     if (path.empty()) return;
     handle_.Reset(CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-std::wstring DeletionHandle::FinalPath() const
-{
-    return Valid() ? FinalPathOfHandle(handle_.Get()) : std::wstring();
-}
+std::wstring DeletionHandle::FinalPath() const { return Valid() ? FinalPathOfHandle(handle_.Get()) : std::wstring(); }
 
-bool DeletionHandle::Delete(DWORD attributes)
-{
+bool DeletionHandle::Delete(DWORD attributes) {
     if (!Valid()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
@@ -238,21 +215,18 @@ bool DeletionHandle::Delete(DWORD attributes)
     return handle_.Close();
 }
 
-bool SamePathText(const std::wstring& a, const std::wstring& b)
-{
+bool SamePathText(const std::wstring& a, const std::wstring& b) {
     return EqualNoCase(a.data(), a.size(), b.data(), b.size());
 }
 
-bool IsSameOrInside(const std::wstring& inner, const std::wstring& outer)
-{
+bool IsSameOrInside(const std::wstring& inner, const std::wstring& outer) {
     if (outer.empty()) return false;
     if (SamePathText(inner, outer)) return true;
     return inner.size() > outer.size() && inner[outer.size()] == L'\\' &&
            EqualNoCase(inner.data(), outer.size(), outer.data(), outer.size());
 }
 
-bool GetDiskIdentity(const std::string& path, DiskIdentity& identity)
-{
+bool GetDiskIdentity(const std::string& path, DiskIdentity& identity) {
     const FileHandle handle = OpenForMetadata(path);
     if (!handle.Valid()) return false;
     BY_HANDLE_FILE_INFORMATION info;
@@ -263,14 +237,12 @@ bool GetDiskIdentity(const std::string& path, DiskIdentity& identity)
     return true;
 }
 
-bool SameDiskObject(const std::string& a, const std::string& b)
-{
+bool SameDiskObject(const std::string& a, const std::string& b) {
     DiskIdentity first, second;
     return GetDiskIdentity(a, first) && GetDiskIdentity(b, second) && first == second;
 }
 
-DWORD CreateFolderPath(const std::string& path)
-{
+DWORD CreateFolderPath(const std::string& path) {
     const std::string folder = WithoutTrailingBackslash(path);
     if (folder.empty()) return ERROR_PATH_NOT_FOUND;
     if (DirectoryExists(folder)) return 0;
@@ -289,8 +261,7 @@ DWORD CreateFolderPath(const std::string& path)
 namespace {
 
 // Both forms of FileStaysAfterDelete: `deleted` (may be null) is the file the delete was meant for.
-DWORD StaysAfterDelete(const std::string& path, const DiskIdentity* deleted)
-{
+DWORD StaysAfterDelete(const std::string& path, const DiskIdentity* deleted) {
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
     const FileHandle probe(CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -311,13 +282,11 @@ DWORD StaysAfterDelete(const std::string& path, const DiskIdentity* deleted)
 
 DWORD FileStaysAfterDelete(const std::string& path) { return StaysAfterDelete(path, nullptr); }
 
-DWORD FileStaysAfterDelete(const std::string& path, const DiskIdentity& deleted)
-{
+DWORD FileStaysAfterDelete(const std::string& path, const DiskIdentity& deleted) {
     return StaysAfterDelete(path, &deleted);
 }
 
-bool DestinationWithinSource(const std::string& source, const std::string& destination)
-{
+bool DestinationWithinSource(const std::string& source, const std::string& destination) {
     std::string folder = source;
     if (!folder.empty() && folder.back() == '\\') folder.pop_back();
     if (folder.empty()) return false;
@@ -353,8 +322,7 @@ bool DestinationWithinSource(const std::string& source, const std::string& desti
     return false;
 }
 
-bool IsVolumeRoot(const std::string& path)
-{
+bool IsVolumeRoot(const std::string& path) {
     if (path.empty()) return false;
     char buffer[MAX_PATH];
     const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, buffer, nullptr);
@@ -369,15 +337,13 @@ bool IsVolumeRoot(const std::string& path)
 
 // ---- Listings ----
 
-std::string FolderEntry::ReachableName(bool mayUseShortName) const
-{
+std::string FolderEntry::ReachableName(bool mayUseShortName) const {
     if (exact) return name;
     if (mayUseShortName) return shortName;
     return std::string();
 }
 
-FolderListing::FolderListing(const std::string& folder)
-{
+FolderListing::FolderListing(const std::string& folder) {
     std::string pattern = folder;
     if (pattern.empty() || pattern.back() != '\\') pattern += '\\';
     pattern += "*.*";
@@ -397,8 +363,7 @@ FolderListing::FolderListing(const std::string& folder)
     pending_ = true;
 }
 
-bool FolderListing::Next(FolderEntry& entry)
-{
+bool FolderListing::Next(FolderEntry& entry) {
     if (!find_.Valid()) return false;
     if (!pending_ && !FindNextFileW(find_.Get(), &data_)) return false;
     pending_ = false;
@@ -415,8 +380,7 @@ bool FolderListing::Next(FolderEntry& entry)
 
 namespace {
 
-std::wstring UpperCase(const std::wstring& name)
-{
+std::wstring UpperCase(const std::wstring& name) {
     if (name.empty()) return name;
     std::wstring upper(name.size(), L'\0');
     const int length = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, name.data(), static_cast<int>(name.size()),
@@ -427,20 +391,17 @@ std::wstring UpperCase(const std::wstring& name)
 }  // namespace
 
 FolderNames::FolderNames(const std::string& folder, bool madeEmpty)
-    : folder_(folder), listed_(madeEmpty), readable_(madeEmpty)
-{
+    : folder_(folder), listed_(madeEmpty), readable_(madeEmpty) {
     while (!folder_.empty() && folder_.back() == '\\') folder_.pop_back();
 }
 
-bool FolderNames::Covers(const std::string& folder) const
-{
+bool FolderNames::Covers(const std::string& folder) const {
     std::string text = folder;
     while (!text.empty() && text.back() == '\\') text.pop_back();
     return !folder_.empty() && text == folder_;
 }
 
-bool FolderNames::MayHold(const std::string& name)
-{
+bool FolderNames::MayHold(const std::string& name) {
     if (!listed_) {
         listed_ = true;
         FolderListing listing(folder_);
@@ -464,15 +425,13 @@ namespace {
 using WineUnixFileName = char*(CDECL*)(LPCWSTR);
 
 // Wine's own conversion of a path to the host's file name; null on Windows.
-WineUnixFileName WineUnixNameFunction()
-{
+WineUnixFileName WineUnixNameFunction() {
     static const WineUnixFileName function = reinterpret_cast<WineUnixFileName>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     return function;
 }
 
-bool IsGone(const std::string& path)
-{
+bool IsGone(const std::string& path) {
     if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -483,8 +442,7 @@ constexpr DWORD kHostRemovalTimeoutMs = 3000;
 
 }  // namespace
 
-bool RemoveFolderLink(const std::string& path)
-{
+bool RemoveFolderLink(const std::string& path) {
     const WineUnixFileName unixName = WineUnixNameFunction();
     // On Windows a link folder is removed as the link, never as its target.
     if (unixName == nullptr) return RemoveDirectoryA(path.c_str()) != FALSE;
@@ -507,40 +465,33 @@ bool RemoveFolderLink(const std::string& path)
     return true;
 }
 
-std::string LeadsElsewhereSentence(const std::string& path, const std::wstring& target)
-{
+std::string LeadsElsewhereSentence(const std::string& path, const std::wstring& target) {
     return "\r\nFile " + path + " is a link to " + Narrow(target) + ", so it is left untouched!";
 }
 
-std::string CopiedNotDeletedSentence(const std::string& path, const std::wstring& target)
-{
+std::string CopiedNotDeletedSentence(const std::string& path, const std::wstring& target) {
     return "\r\nFile " + path + " is a link to " + Narrow(target) + ", so it is copied but not deleted!";
 }
 
-std::string LookAlikeSentence(bool folder, const std::string& path)
-{
+std::string LookAlikeSentence(bool folder, const std::string& path) {
     return std::string("\r\n") + (folder ? "Folder " : "File ") + path +
            " has a name that the system code page cannot hold, so it is left untouched!";
 }
 
-std::string LinkLoopSentence(const std::string& path, const std::wstring& target)
-{
+std::string LinkLoopSentence(const std::string& path, const std::wstring& target) {
     return "\r\nFolder " + path + " is a link to " + Narrow(target) +
            ", which would copy a folder into itself, so it is not copied!";
 }
 
-std::string UnremovableLinkSentence(const std::string& path)
-{
+std::string UnremovableLinkSentence(const std::string& path) {
     return "\r\nFolder " + path + " is a link that could not be removed; what it leads to is left untouched!";
 }
 
-std::string DestinationLinkSentence(const std::string& path, const std::wstring& target)
-{
+std::string DestinationLinkSentence(const std::string& path, const std::wstring& target) {
     return "\r\nFolder " + path + " is a link to " + Narrow(target) + ", so nothing is written through it!";
 }
 
-std::string HoldsSourceSentence(const std::string& folder, const std::string& source)
-{
+std::string HoldsSourceSentence(const std::string& folder, const std::string& source) {
     return "\r\nFolder " + folder + " is or holds the source " + source + ", so it is left untouched!";
 }
 
@@ -549,8 +500,7 @@ std::string HoldsSourceSentence(const std::string& folder, const std::string& so
 namespace {
 
 // Removes an emptied folder; true when it is gone, otherwise `refused` hears why.
-bool RemoveFolderOrReport(const std::string& folder, const RefusalReport& refused)
-{
+bool RemoveFolderOrReport(const std::string& folder, const RefusalReport& refused) {
     DWORD error = 0;
     if (!RemoveDirectoryA(folder.c_str()))
         error = GetLastError();
@@ -562,8 +512,7 @@ bool RemoveFolderOrReport(const std::string& folder, const RefusalReport& refuse
 }
 
 // Empties the folder `folder` (ending with a backslash), whose final path is `real`.
-bool DeleteContents(const std::string& folder, const std::wstring& real, const RefusalReport& refused)
-{
+bool DeleteContents(const std::string& folder, const std::wstring& real, const RefusalReport& refused) {
     FolderListing listing(folder);
     FolderEntry entry;
     bool allDeleted = true;
@@ -601,8 +550,7 @@ bool DeleteContents(const std::string& folder, const std::wstring& real, const R
 
 }  // namespace
 
-bool DeleteFolderTree(const std::string& path, const RefusalReport& refused)
-{
+bool DeleteFolderTree(const std::string& path, const RefusalReport& refused) {
     if (path.size() < 4 || IsVolumeRoot(path)) return false;
     const std::string folder = IncludeTrailingBackslash(path);
     const DWORD attributes = GetFileAttributesA(path.c_str());

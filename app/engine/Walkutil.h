@@ -132,11 +132,11 @@ bool IsVolumeRoot(const std::string& path);
 
 // One entry of a folder as the walk sees it.
 struct FolderEntry {
-    std::wstring wideName;  // the name as the file system holds it
-    std::string name;       // in the code page; a look-alike when `exact` is false
-    std::string filterName; // as the name filters see it (FilterSpelling); `name` when `exact`
-    bool exact = true;      // the code page holds the name exactly
-    std::string shortName;  // the 8.3 name when there is one and the code page holds it exactly
+    std::wstring wideName;   // the name as the file system holds it
+    std::string name;        // in the code page; a look-alike when `exact` is false
+    std::string filterName;  // as the name filters see it (FilterSpelling); `name` when `exact`
+    bool exact = true;       // the code page holds the name exactly
+    std::string shortName;   // the 8.3 name when there is one and the code page holds it exactly
     DWORD attributes = 0;
     int64_t size = 0;
     FILETIME lastWrite{};

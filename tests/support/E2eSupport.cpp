@@ -22,8 +22,7 @@ std::string FromEnvironment(const char* name, const char* fallback) {
 }
 
 std::string Narrow(const wchar_t* text, int length) {
-    if (length <= 0)
-        return std::string();
+    if (length <= 0) return std::string();
     const int size = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<size_t>(size), '\0');
     WideCharToMultiByte(CP_ACP, 0, text, length, &result[0], size, nullptr, nullptr);
@@ -128,8 +127,7 @@ void Process::Reset() {
 Process Process::Start(const std::string& exe, const std::string& arguments, std::string& error,
                        const std::string& folder) {
     std::string commandLine = "\"" + exe + "\"";
-    if (!arguments.empty())
-        commandLine += " " + arguments;
+    if (!arguments.empty()) commandLine += " " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
@@ -143,14 +141,13 @@ Process Process::Start(const std::string& exe, const std::string& arguments, std
 }
 
 Process Process::Open(DWORD processId) {
-    HANDLE handle = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ,
-                                FALSE, processId);
+    HANDLE handle =
+        OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
     return handle ? Process(handle, processId) : Process();
 }
 
 bool Process::WaitForExit(DWORD timeoutMs, DWORD& exitCode) const {
-    if (!handle_ || WaitForSingleObject(handle_, timeoutMs) != WAIT_OBJECT_0)
-        return false;
+    if (!handle_ || WaitForSingleObject(handle_, timeoutMs) != WAIT_OBJECT_0) return false;
     return GetExitCodeProcess(handle_, &exitCode) != 0;
 }
 
@@ -159,8 +156,7 @@ bool Process::Running() const { return handle_ && WaitForSingleObject(handle_, 0
 std::string Process::ImagePath() const {
     char path[MAX_PATH] = {};
     DWORD size = MAX_PATH;
-    if (!handle_ || !QueryFullProcessImageNameA(handle_, 0, path, &size))
-        return std::string();
+    if (!handle_ || !QueryFullProcessImageNameA(handle_, 0, path, &size)) return std::string();
     return std::string(path, size);
 }
 
@@ -169,8 +165,7 @@ std::string Process::CommandLine() const {
     using QueryProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
     const auto query = reinterpret_cast<QueryProcess>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
-    if (!handle_ || !query)
-        return std::string();
+    if (!handle_ || !query) return std::string();
     PROCESS_BASIC_INFORMATION basic = {};
     if (query(handle_, ProcessBasicInformation, &basic, sizeof(basic), nullptr) != 0 || !basic.PebBaseAddress)
         return std::string();
@@ -195,17 +190,14 @@ void Process::Terminate() {
 
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     std::vector<std::string> result;
-    if (commandLine.empty())
-        return result;
+    if (commandLine.empty()) return result;
     const int wideLength = MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, nullptr, 0);
     std::wstring wide(static_cast<size_t>(wideLength), L'\0');
     MultiByteToWideChar(CP_ACP, 0, commandLine.c_str(), -1, &wide[0], wideLength);
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(wide.c_str(), &count);
-    if (!arguments)
-        return result;
-    for (int i = 0; i < count; ++i)
-        result.push_back(Narrow(arguments[i], lstrlenW(arguments[i])));
+    if (!arguments) return result;
+    for (int i = 0; i < count; ++i) result.push_back(Narrow(arguments[i], lstrlenW(arguments[i])));
     LocalFree(arguments);
     return result;
 }

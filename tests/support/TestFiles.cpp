@@ -9,8 +9,7 @@
 
 namespace test_support {
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs)
-{
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
         if (condition()) return true;
@@ -21,20 +20,17 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD po
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool IsFile(const std::string& path)
-{
+bool IsFile(const std::string& path) {
     const DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool IsFolder(const std::string& path)
-{
+bool IsFolder(const std::string& path) {
     const DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::string ReadBytes(const std::string& path)
-{
+std::string ReadBytes(const std::string& path) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "<missing>";
@@ -50,8 +46,7 @@ std::string ReadBytes(const std::string& path)
 namespace {
 
 // Opens a file for writing with `disposition`; a failure is reported to the running test.
-HANDLE OpenForWriting(const std::string& path, DWORD access, DWORD disposition)
-{
+HANDLE OpenForWriting(const std::string& path, DWORD access, DWORD disposition) {
     HANDLE file = CreateFileA(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -60,12 +55,11 @@ HANDLE OpenForWriting(const std::string& path, DWORD access, DWORD disposition)
     return file;
 }
 
-bool WriteAll(HANDLE file, const std::string& path, const std::string& bytes)
-{
+bool WriteAll(HANDLE file, const std::string& path, const std::string& bytes) {
     DWORD written = 0;
-    const bool ok = bytes.empty() ||
-                    (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                     written == bytes.size());
+    const bool ok =
+        bytes.empty() ||
+        (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size());
     if (!ok) {
         const DWORD error = GetLastError();
         ADD_FAILURE() << "wrote " << written << " of " << bytes.size() << " bytes to " << path << ", error " << error;
@@ -76,20 +70,17 @@ bool WriteAll(HANDLE file, const std::string& path, const std::string& bytes)
 
 }  // namespace
 
-bool WriteBytes(const std::string& path, const std::string& bytes)
-{
+bool WriteBytes(const std::string& path, const std::string& bytes) {
     HANDLE file = OpenForWriting(path, GENERIC_WRITE, CREATE_ALWAYS);
     return file != INVALID_HANDLE_VALUE && WriteAll(file, path, bytes);
 }
 
-bool AppendBytes(const std::string& path, const std::string& bytes)
-{
+bool AppendBytes(const std::string& path, const std::string& bytes) {
     HANDLE file = OpenForWriting(path, FILE_APPEND_DATA, OPEN_EXISTING);
     return file != INVALID_HANDLE_VALUE && WriteAll(file, path, bytes);
 }
 
-bool MakeSparseFile(const std::string& path, int64_t size)
-{
+bool MakeSparseFile(const std::string& path, int64_t size) {
     HANDLE file = OpenForWriting(path, GENERIC_WRITE, CREATE_ALWAYS);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER end;
@@ -103,8 +94,7 @@ bool MakeSparseFile(const std::string& path, int64_t size)
     return ok;
 }
 
-SYSTEMTIME LocalTime(int year, int month, int day, int hour, int minute, int second, int ms)
-{
+SYSTEMTIME LocalTime(int year, int month, int day, int hour, int minute, int second, int ms) {
     SYSTEMTIME t{};
     t.wYear = static_cast<WORD>(year);
     t.wMonth = static_cast<WORD>(month);
@@ -116,16 +106,14 @@ SYSTEMTIME LocalTime(int year, int month, int day, int hour, int minute, int sec
     return t;
 }
 
-FILETIME LocalToFileTime(const SYSTEMTIME& local)
-{
+FILETIME LocalToFileTime(const SYSTEMTIME& local) {
     FILETIME localTime{}, utc{};
     EXPECT_TRUE(SystemTimeToFileTime(&local, &localTime));
     EXPECT_TRUE(LocalFileTimeToFileTime(&localTime, &utc));
     return utc;
 }
 
-bool SetWriteTime(const std::string& path, const FILETIME& utc)
-{
+bool SetWriteTime(const std::string& path, const FILETIME& utc) {
     HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -139,24 +127,20 @@ bool SetWriteTime(const std::string& path, const FILETIME& utc)
     return ok;
 }
 
-bool SetLocalWriteTime(const std::string& path, const SYSTEMTIME& local)
-{
+bool SetLocalWriteTime(const std::string& path, const SYSTEMTIME& local) {
     return SetWriteTime(path, LocalToFileTime(local));
 }
 
 HeldOpen::HeldOpen(const std::string& path, DWORD access, DWORD share)
-    : handle_(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr))
-{
+    : handle_(CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
     EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << path << " error " << GetLastError();
 }
 
-HeldOpen::~HeldOpen()
-{
+HeldOpen::~HeldOpen() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
 }
 
-std::wstring Wide(const std::string& text)
-{
+std::wstring Wide(const std::string& text) {
     std::wstring wide(text.size(), L'\0');
     const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0],
                                       static_cast<int>(wide.size()));
@@ -164,19 +148,17 @@ std::wstring Wide(const std::string& text)
     return wide;
 }
 
-std::string Utf8(const std::wstring& text)
-{
+std::string Utf8(const std::wstring& text) {
     if (text.empty()) return std::string();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
     if (size > 0)
         WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
     return out;
 }
 
-std::string HostName(const std::string& path)
-{
+std::string HostName(const std::string& path) {
     using UnixName = char*(CDECL*)(LPCWSTR);
     static const UnixName unixName = reinterpret_cast<UnixName>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
@@ -187,28 +169,22 @@ std::string HostName(const std::string& path)
     return result;
 }
 
-std::string Quoted(const std::string& hostPath)
-{
+std::string Quoted(const std::string& hostPath) {
     std::string q = "'";
     for (char c : hostPath) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
-bool RunHost(const std::string& script, DWORD timeoutMs)
-{
-    return RunHostScript(script, timeoutMs);
-}
+bool RunHost(const std::string& script, DWORD timeoutMs) { return RunHostScript(script, timeoutMs); }
 
-bool MakeLink(const std::string& link, const std::string& target)
-{
+bool MakeLink(const std::string& link, const std::string& target) {
     const std::string hostTarget = HostName(target), hostLink = HostName(link);
     if (hostTarget.empty() || hostLink.empty()) return false;
     return RunHost("ln -s " + Quoted(hostTarget) + " " + Quoted(hostLink)) && Exists(link);
 }
 
 SmallFileSystem::SmallFileSystem(const std::string& folder, const std::string& fill, bool readOnly)
-    : host_(HostName(folder))
-{
+    : host_(HostName(folder)) {
     if (host_.empty()) return;
     attempted_ = true;
     std::string script = "mount -t tmpfs -o size=1m tmpfs " + Quoted(host_) + " && cd " + Quoted(host_);
@@ -232,8 +208,7 @@ SmallFileSystem::SmallFileSystem(const std::string& folder, const std::string& f
     mounted_ = true;
 }
 
-SmallFileSystem::~SmallFileSystem()
-{
+SmallFileSystem::~SmallFileSystem() {
     if (attempted_) RunHost("umount -l " + Quoted(host_) + " 2>/dev/null");
 }
 
@@ -241,8 +216,7 @@ namespace {
 
 // Removes a folder with all it holds through the system's calls: read-only entries are made
 // writable first, and a link to a folder is removed itself, never entered.
-void RemoveTree(const std::string& folder)
-{
+void RemoveTree(const std::string& folder) {
     WIN32_FIND_DATAA entry;
     HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
     if (find != INVALID_HANDLE_VALUE) {
@@ -267,8 +241,7 @@ void RemoveTree(const std::string& folder)
 
 }  // namespace
 
-TempFolder::TempFolder(const std::string& namePart)
-{
+TempFolder::TempFolder(const std::string& namePart) {
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
     std::string base = temp;
@@ -286,8 +259,7 @@ TempFolder::TempFolder(const std::string& namePart)
 
 TempFolder::~TempFolder() { Remove(); }
 
-bool TempFolder::Remove()
-{
+bool TempFolder::Remove() {
     if (path_.empty() || removed_) return !Exists(path_);
     removed_ = true;
     const std::string host = HostName(path_);
@@ -296,8 +268,7 @@ bool TempFolder::Remove()
     return !Exists(path_);
 }
 
-std::string TempFolder::Folder(const std::string& part) const
-{
+std::string TempFolder::Folder(const std::string& part) const {
     const std::string path = *this / part;
     size_t start = 0;
     while (start <= path.size()) {
@@ -311,8 +282,7 @@ std::string TempFolder::Folder(const std::string& part) const
     return path;
 }
 
-std::string TempFolder::File(const std::string& part, const std::string& bytes) const
-{
+std::string TempFolder::File(const std::string& part, const std::string& bytes) const {
     const size_t slash = part.rfind('\\');
     if (slash != std::string::npos) Folder(part.substr(0, slash));
     const std::string path = *this / part;
@@ -320,8 +290,7 @@ std::string TempFolder::File(const std::string& part, const std::string& bytes) 
     return path;
 }
 
-std::string TempFolder::CopyIn(const std::string& file) const
-{
+std::string TempFolder::CopyIn(const std::string& file) const {
     const std::string::size_type cut = file.find_last_of("\\/:");
     const std::string target = path_ + "\\" + (cut == std::string::npos ? file : file.substr(cut + 1));
     return !path_.empty() && CopyFileA(file.c_str(), target.c_str(), FALSE) ? target : std::string();

@@ -76,8 +76,7 @@ bool MakeLink(const std::string& link, const std::string& target);
 // Mounted() tells whether it took (a small file system is there, read-only when asked).
 class SmallFileSystem {
 public:
-    explicit SmallFileSystem(const std::string& folder, const std::string& fill = std::string(),
-                             bool readOnly = false);
+    explicit SmallFileSystem(const std::string& folder, const std::string& fill = std::string(), bool readOnly = false);
     ~SmallFileSystem();
     SmallFileSystem(const SmallFileSystem&) = delete;
     SmallFileSystem& operator=(const SmallFileSystem&) = delete;

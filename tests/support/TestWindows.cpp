@@ -4,8 +4,7 @@
 
 namespace test_support {
 
-void EnsureApplication()
-{
+void EnsureApplication() {
     if (!Application) {
         new TApplication();
         Application->Initialize();
@@ -13,8 +12,7 @@ void EnsureApplication()
     }
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
-{
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     while (!done()) {
         if (GetTickCount() - start > timeoutMs) return done();
@@ -27,21 +25,18 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
     return true;
 }
 
-void PumpPending()
-{
+void PumpPending() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchOneMessage(msg);
 }
 
-std::string TextOf(HWND window)
-{
+std::string TextOf(HWND window) {
     char text[4096] = {};
     GetWindowTextA(window, text, sizeof text);
     return text;
 }
 
-std::string ClassOf(HWND window)
-{
+std::string ClassOf(HWND window) {
     char name[256] = {};
     GetClassNameA(window, name, sizeof name);
     return name;

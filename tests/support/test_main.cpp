@@ -14,15 +14,13 @@ namespace {
 
 class Watchdog : public testing::EmptyTestEventListener {
 public:
-    explicit Watchdog(DWORD boundMs) : boundMs_(boundMs)
-    {
+    explicit Watchdog(DWORD boundMs) : boundMs_(boundMs) {
         InitializeCriticalSection(&lock_);
         wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         thread_ = CreateThread(nullptr, 0, &Watchdog::Watch, this, 0, nullptr);
     }
 
-    void OnTestStart(const testing::TestInfo& test) override
-    {
+    void OnTestStart(const testing::TestInfo& test) override {
         EnterCriticalSection(&lock_);
         running_ = std::string(test.test_suite_name()) + "." + test.name();
         startedAt_ = GetTickCount64();
@@ -30,22 +28,19 @@ public:
         SetEvent(wake_);
     }
 
-    void OnTestEnd(const testing::TestInfo&) override
-    {
+    void OnTestEnd(const testing::TestInfo&) override {
         EnterCriticalSection(&lock_);
         running_.clear();
         LeaveCriticalSection(&lock_);
     }
 
 private:
-    static DWORD WINAPI Watch(void* param)
-    {
+    static DWORD WINAPI Watch(void* param) {
         static_cast<Watchdog*>(param)->Run();
         return 0;
     }
 
-    void Run()
-    {
+    void Run() {
         for (;;) {
             WaitForSingleObject(wake_, 1000);
             EnterCriticalSection(&lock_);
@@ -72,8 +67,7 @@ private:
     ULONGLONG startedAt_ = 0;
 };
 
-DWORD WatchdogBoundMs()
-{
+DWORD WatchdogBoundMs() {
     const char* setting = std::getenv("QUORCOPY_TEST_CASE_TIMEOUT");
     const unsigned long seconds = setting && *setting ? std::strtoul(setting, nullptr, 10) : 120;
     return static_cast<DWORD>(seconds * 1000);
