@@ -10,20 +10,10 @@
 #include <string>
 #include <vector>
 
+using test_support::PostKey;
+using test_support::SetShift;
+
 namespace {
-
-void PostKey(WORD key) {
-    HWND focus = GetFocus();
-    PostMessageA(focus, WM_KEYDOWN, key, 1);
-    PostMessageA(focus, WM_KEYUP, key, 0xC0000001);
-}
-
-void SetShift(bool down) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
 
 // The posted keys have all been handled.
 bool InputHandled() { return HIWORD(GetQueueStatus(QS_KEY | QS_POSTMESSAGE)) == 0; }

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+using test_support::PostKey;
+using test_support::SetShift;
+
 namespace {
 
 // A dialog template in memory: no menu, the default class, a title, and one edit control (id 100).
@@ -79,19 +82,6 @@ INT_PTR CALLBACK ScriptDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
         default:
             return FALSE;
     }
-}
-
-void PostKey(WORD key) {
-    HWND focus = GetFocus();
-    PostMessageA(focus, WM_KEYDOWN, key, 1);
-    PostMessageA(focus, WM_KEYUP, key, 0xC0000001);
-}
-
-void SetShift(bool down) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
 }
 
 }  // namespace
