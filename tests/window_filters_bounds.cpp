@@ -20,6 +20,14 @@ protected:
         Win->EditFSMinKeyDown(Edit(max), k, shift);
         EXPECT_EQ(key, k);  // the key is not consumed
     }
+
+    // Lists the entry in both time lists and chooses it in both, as the user's choice leaves them.
+    void ChooseTimeInBoth(const std::string& entry) {
+        Win->cbTL1->AddItem(entry);
+        Win->cbTL2->AddItem(entry);
+        Win->cbTL1->SetText(entry);
+        Win->cbTL2->SetText(entry);
+    }
 };
 
 struct SizeCase {
@@ -139,11 +147,7 @@ TEST_F(BoundsTest, ChoosingTheFirstStartEntryOpensTheLowerSide) {
 TEST_F(BoundsTest, ChoosingAnEntrySetsThePickerToThatSecond) {
     Win->ResetScanState();
     const std::string entry = search_test::EntryText(2021, 7, 8, 10, 15, 30);
-    Win->cbTL1->AddItem(entry);
-    Win->cbTL2->AddItem(entry);
-
-    Win->cbTL1->SetText(entry);
-    Win->cbTL2->SetText(entry);
+    ChooseTimeInBoth(entry);
 
     const TDateTime expected = EncodeDate(2021, 7, 8) + EncodeTime(10, 15, 30, 0);
     EXPECT_DOUBLE_EQ(expected, Win->dtp1->DateTime());
@@ -226,10 +230,7 @@ TEST_F(BoundsTest, TheWheelMessageReachesTheHandlers) {
 TEST_F(BoundsTest, TheWheelOverAListScrollsTheSectionAndChangesNoFilter) {
     Win->ResetScanState();
     const std::string entry = search_test::EntryText(2021, 7, 8, 10, 15, 30);
-    Win->cbTL1->AddItem(entry);
-    Win->cbTL2->AddItem(entry);
-    Win->cbTL1->SetText(entry);
-    Win->cbTL2->SetText(entry);
+    ChooseTimeInBoth(entry);
     Paste(false, "5");
     Paste(true, "50");
     TScrollBox* box = Win->ScrollBox1;
