@@ -7,11 +7,20 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
-constexpr const char* kObjectProp = "QcObject";
+// The object of every window this library made or took over, by handle. Kept in the process rather
+// than as a window property: under Wine every look at a property is a round trip to the server, and
+// every message of every control looks its object up.
+std::mutex g_objectsLock;
+std::unordered_map<HWND, TControl*>& Objects() {
+    static std::unordered_map<HWND, TControl*> objects;
+    return objects;
+}
 
 // The control whose system window is being created: it may receive WM_MEASUREITEM before it is bound.
 TControl* g_creating = nullptr;
@@ -105,18 +114,27 @@ TControl::~TControl() {
 
 TControl* TControl::FromHandle(HWND hwnd) {
     if (!hwnd) return nullptr;
-    return static_cast<TControl*>(GetPropA(hwnd, kObjectProp));
+    std::lock_guard<std::mutex> lock(g_objectsLock);
+    const auto found = Objects().find(hwnd);
+    return found == Objects().end() ? nullptr : found->second;
 }
 
 void TControl::AttachWindow(HWND hwnd) {
     hwnd_ = hwnd;
-    SetPropA(hwnd, kObjectProp, this);
+    {
+        std::lock_guard<std::mutex> lock(g_objectsLock);
+        Objects()[hwnd] = this;
+    }
     if (nameAtom_) SetPropA(hwnd, kComponentNameProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(nameAtom_)));
 }
 
 void TControl::DetachWindow() {
     if (!hwnd_) return;
-    RemovePropA(hwnd_, kObjectProp);
+    {
+        std::lock_guard<std::mutex> lock(g_objectsLock);
+        const auto found = Objects().find(hwnd_);
+        if (found != Objects().end() && found->second == this) Objects().erase(found);
+    }
     RemovePropA(hwnd_, kComponentNameProp);
     hwnd_ = nullptr;
     oldProc_ = nullptr;
