@@ -389,25 +389,27 @@ private:
     void CountFile(const std::string& name, TDateTime time, int64_t size);
     void WriteScanLabel(bool now);  // now: whatever time has passed since the last write
     // -- Mainfrm_progress.cpp --
-    // While a walk runs, the progress texts and bar are written at most every few milliseconds and
-    // before every message pump (FlushProgress): what the window paints is current, and a file does
-    // not pay for texts nobody sees. Outside a walk every UpdateProgressDisplay writes them.
+    // While a walk runs, the progress texts and bars (the overall ones and the file line: its label,
+    // its bar and the speed) are written together at most every few hundred milliseconds, at the
+    // message pumps only when that time is up, and in full before the walk waits for the user
+    // (FlushProgress): a file does not pay for texts nobody can read. Outside a walk every call
+    // writes them.
     bool FDeferProgress = false;
     bool FProgressStale = false;
     DWORD FProgressShownAt = 0;
+    bool ProgressDue() const;
     void ShowProgress();
-    // The file line (its label, its bar and the speed) follows the same rule: what a file writes there
-    // is kept and reaches the window at most every few milliseconds, and at every flush.
     struct FileLine {
         std::string caption, speed;
         int64_t barTotal = 0, barValue = 0;
         bool captionStale = false, barStale = false, speedStale = false;
-        DWORD shownAt = 0;
     } FFileLine;
     void ShowFileLine();
 
 public:
     void FlushProgress();
+    // At a message pump of the walk or the copy: the texts when their time is up.
+    void PumpProgress();
     void ShowFileCaption(const std::string& text);
     void ShowFileBar(int64_t total, int64_t value);
     void ShowSpeed(const std::string& text);

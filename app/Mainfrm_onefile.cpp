@@ -76,7 +76,7 @@ DWORD TQuorCopyPasteWin::CopyProgress(int64_t total, int64_t done, DWORD reason,
     }
     ShowFileBar(total, done);
     if (GetTickCount() - FCopyPumpTick >= kPumpIntervalMs) {
-        FlushProgress();  // what the window paints at the pump is current
+        PumpProgress();
         if (Application) Application->ProcessMessages();
         FCopyPumpTick = GetTickCount();
     }

@@ -218,7 +218,7 @@ void TQuorCopyPasteWin::ProcessFolder(const std::string& src, const std::string&
 
 void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& dst, TOperation op,
                                    const std::wstring& real, bool dstMade) {
-    FlushProgress();
+    PumpProgress();
     Application->ProcessMessages();
     FPumpTick = GetTickCount();
     if (FAbort) return;
@@ -252,7 +252,7 @@ void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& ds
     FolderEntry entry;
     while (!FAbort && listing.Next(entry)) {
         if (PumpDue()) {
-            FlushProgress();
+            PumpProgress();
             Application->ProcessMessages();
         }
         WaitWhilePaused();

@@ -88,13 +88,18 @@ std::string TextOf(HWND window) {
     return text;
 }
 
-// Polls `done` every millisecond or two until it holds or the bound passes.
+// Every look at the program's window is a round trip to the Wine server, where the program's own
+// file calls queue behind it: looking every millisecond made a fifth as many server calls as the
+// program's small-file Copy itself (a server trace). Every 10 ms puts at most 10 ms on a time.
+constexpr DWORD kPollMs = 10;
+
+// Polls `done` every kPollMs until it holds or the bound passes.
 template <typename Condition>
 bool WaitFor(Condition done, double seconds = kWaitSeconds) {
     const double deadline = Seconds() + seconds;
     while (!done()) {
         if (Seconds() > deadline) return false;
-        Sleep(1);
+        Sleep(kPollMs);
     }
     return true;
 }

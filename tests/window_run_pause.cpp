@@ -49,9 +49,13 @@ protected:
     }
     size_t StepsDone() const { return next_; }
 
+    // Part of the large file is written at its destination (the bar on screen follows a few times
+    // a second, so it may not have shown the copy yet).
     bool CopyUnderWay() const {
-        return Win->FileProgressBar->Max() > 0 && Win->FileProgressBar->Position() > 0 &&
-               Win->FileProgressBar->Position() < Win->FileProgressBar->Max();
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(Copied().c_str(), GetFileExInfoStandard, &data)) return false;
+        const int64_t size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        return size > 0 && size < kLargeSize;
     }
 
     std::string Large() const { return dir / "src\\large.bin"; }
