@@ -387,6 +387,7 @@ void TQuorCopyPasteWin::rbCopyClick(TObject* Sender) {
 void TQuorCopyPasteWin::FinishFoldAnimation() {
     const int cur = ScrollBox2->Tag;
     if (!Timer3->Enabled()) return;
+    const TRedrawHold hold(ScrollBox2);  // drawn once, as the animation ends
     // The open section at its title's height: the next tick is the animation's last.
     if (cur >= 0 && cur < FSectionCount && FSectionPanels[cur] && FSectionLabels[cur])
         FSectionPanels[cur]->SetHeight(FSectionLabels[cur]->Height());
