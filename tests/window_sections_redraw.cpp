@@ -10,15 +10,8 @@
 
 namespace {
 
-constexpr ULONG_PTR kHandOverId = 12;  // the hand-over of a second start
-
 class SectionsRedrawTest : public layout_test::LayoutWindowTest {
 protected:
-    void HandOver(const std::string& path) {
-        COPYDATASTRUCT data{kHandOverId, static_cast<DWORD>(path.size()), const_cast<char*>(path.data())};
-        SendMessageA(win->Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-    }
-
     // The open section as the user sees it: the sections box shown, and the section's title drawn in
     // the section's colour where the section stands now (another section stood there before).
     void ExpectShownAndDrawn(TPanel* section, TLabel* title) {
