@@ -14,6 +14,7 @@
 #include "Mainfrm.h"
 
 #include "Filetests.h"
+#include "Redrawhold.h"
 #include "Scanutil.h"
 #include "Walkutil.h"
 
@@ -66,11 +67,15 @@ void TQuorCopyPasteWin::SearchTimerTimer(TObject*) {
     }
 
     SearchTimer->SetEnabled(false);
-    // A fold animation would lay the window out anew at every pump of the walk: the section it opens
-    // is open at once.
-    FinishFoldAnimation();
-    ResetScanState();
-    RefreshSectionTitles(OpenOrOpeningSection());
+    {
+        // The sections are drawn once, as the reset leaves them, at the walk's first pump.
+        const TRedrawHold hold(ScrollBox2);
+        // A fold animation would lay the window out anew at every pump of the walk: the section it
+        // opens is open at once.
+        FinishFoldAnimation();
+        ResetScanState();
+        RefreshSectionTitles(OpenOrOpeningSection());
+    }
 
     aniSearch->SetVisible(true);
     aniProgressBar->SetVisible(false);

@@ -3,7 +3,10 @@
 // progress section, and the choice of the operation.
 #include "Mainfrm.h"
 
+#include "Redrawhold.h"
+
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -38,6 +41,47 @@ TColor HoverColor(int index) { return index % 2 == 0 ? kEvenHover : kOddHover; }
 TColor FrameColor(int index) { return index % 2 == 0 ? kEvenFrame : kOddFrame; }
 
 long long WholeDays(TDateTime v) { return static_cast<long long>(v); }
+
+// Holds a container's alignment while several of its children change, and aligns it once at the end.
+class AlignBatch {
+public:
+    explicit AlignBatch(TControl* container) : container_(container) { container_->DisableAlign(); }
+    ~AlignBatch() { container_->EnableAlign(); }
+    AlignBatch(const AlignBatch&) = delete;
+    AlignBatch& operator=(const AlignBatch&) = delete;
+
+private:
+    TControl* container_;
+};
+
+// Brings each control to the front of its siblings in turn (the last one ends on top), unless they
+// lie so already: moving a window in the z-order costs milliseconds here, even a hidden one.
+void BringToFrontInTurn(std::initializer_list<TControl*> controls) {
+    HWND above = nullptr;  // the window that the next one (from the last back) must lie right below
+    bool inOrder = true;
+    for (auto it = std::rbegin(controls); inOrder && it != std::rend(controls); ++it) {
+        const HWND window = (*it)->HandleOrNull();
+        inOrder = window && GetWindow(window, GW_HWNDPREV) == above;
+        above = window;
+    }
+    if (inOrder) return;
+    for (TControl* control : controls) control->BringToFront();
+}
+
+// Sets the height of a section while its container's alignment is held, keeping its place in the
+// stack: a section at the bottom keeps its lower edge, one at the top its upper edge. The pass at the
+// end stacks the sections in the order of those edges.
+void SetHeightInStack(TPanel* panel, int height) {
+    if (panel->Align() == alBottom)
+        panel->SetBounds(panel->Left(), panel->Top() + panel->Height() - height, panel->Width(), height);
+    else
+        panel->SetHeight(height);
+}
+
+// Sets a colour of a control's own unless it has that one already (a change repaints the control).
+void SetOwnColor(TControl* control, TColor color) {
+    if (control->ParentColor() || control->Color() != color) control->SetColor(color);
+}
 
 }  // namespace
 
@@ -131,14 +175,14 @@ void TQuorCopyPasteWin::RefreshSectionTitles(int open) {
 
     // 8. The section colours; the icon panels sit one pixel below the top of their sections.
     for (int i = 0; i < FSectionCount; ++i) {
-        panels[i]->SetColor(PanelColor(i));
+        SetOwnColor(panels[i], PanelColor(i));
         icons[i]->SetTop(1);
-        icons[i]->BringToFront();
+        BringToFrontInTurn({icons[i]});
     }
 
     // 9. The lists and pickers take the colour of what holds them.
     for (TControl* c : std::initializer_list<TControl*>{sourceList, cbFName, ExtList, dtp1, dtp2, cbTL1, cbTL2})
-        if (c->Parent()) c->SetColor(c->Parent()->Color());
+        if (c->Parent()) SetOwnColor(c, c->Parent()->Color());
 
     // 10. No frame until a section is open again.
     DrawSectionFrame(nullptr);
@@ -152,19 +196,30 @@ void TQuorCopyPasteWin::OpenSection(int index) {
     // the operation has no destination.
     const int open = ScrollBox2->Tag;
     const bool noDestination = !NeedsDestination(ChosenOperation());
-    for (int i = 0; i < FSectionCount; ++i) {
-        if (i == open) continue;
-        const int height = (i == kDestinationSection && noDestination) ? 1 : FSectionLabels[i]->Height();
-        // The section an animation was opening fills the space: it folds only once it stops filling it.
-        if (FSectionPanels[i]->Align() == alClient) FSectionPanels[i]->SetAlign(alTop);
-        FSectionPanels[i]->SetHeight(height);
+    // One pass lays the sections out once all of them have folded, and one once all have their new
+    // places: a section that is laid out anew lays out all it holds, which costs tens of milliseconds
+    // for the progress section. The section that was open fills what the others leave until the
+    // animation folds it.
+    {
+        const AlignBatch folding(ScrollBox2);
+        for (int i = 0; i < FSectionCount; ++i) {
+            if (i == open) continue;
+            const int height = (i == kDestinationSection && noDestination) ? 1 : FSectionLabels[i]->Height();
+            // The section an animation was opening fills the space: it folds only once it stops filling it.
+            if (FSectionPanels[i]->Align() == alClient) FSectionPanels[i]->SetAlign(alTop);
+            SetHeightInStack(FSectionPanels[i], height);
+        }
     }
 
     // The sections above the new one stack at the top, those below it at the bottom, and the new one
-    // takes the space between them.
-    for (int i = 0; i < FSectionCount; ++i) FSectionPanels[i]->SetAlign(alTop);
-    for (int i = FSectionCount - 1; i > index; --i) FSectionPanels[i]->SetAlign(alBottom);
-    FSectionPanels[index]->SetAlign(alClient);
+    // takes the space between them. Top and bottom sections keep their heights, so this one pass
+    // places them as a pass after each change would.
+    {
+        const AlignBatch stacking(ScrollBox2);
+        for (int i = 0; i < FSectionCount; ++i) FSectionPanels[i]->SetAlign(alTop);
+        for (int i = FSectionCount - 1; i > index; --i) FSectionPanels[i]->SetAlign(alBottom);
+        FSectionPanels[index]->SetAlign(alClient);
+    }
 
     Timer3->Tag = index;
     Timer3->SetEnabled(true);
@@ -207,9 +262,12 @@ int TQuorCopyPasteWin::OpenOrOpeningSection() const { return Timer3->Enabled() ?
 void TQuorCopyPasteWin::CopyCutLabelClick(TObject* Sender) {
     // During a fold animation an opening replaces the animation's target, as the operation choice
     // does; the animation goes on from the section that was open.
-    if (!Timer3->Enabled()) FormResize(this);
-    auto* title = dynamic_cast<TComponent*>(Sender);
-    if (title && title->Tag != Timer3->Tag) OpenSection(title->Tag);
+    {
+        const TRedrawHold hold(ScrollBox2);  // the sections are drawn once, as they end up
+        if (!Timer3->Enabled()) FormResize(this);
+        auto* title = dynamic_cast<TComponent*>(Sender);
+        if (title && title->Tag != Timer3->Tag) OpenSection(title->Tag);
+    }
     try {
         ScrollBox1->SetVertScrollPosition(0);
     } catch (...) {
@@ -220,10 +278,8 @@ void TQuorCopyPasteWin::CopyCutLabelClick(TObject* Sender) {
 void TQuorCopyPasteWin::DrawSectionFrame(TPanel* panel) {
     TPanel* strips[4] = {pr0, pr1, pr2, pr3};
     if (!panel) {
-        for (TPanel* strip : strips) {
-            strip->SetVisible(false);
-            strip->BringToFront();
-        }
+        for (TPanel* strip : strips) strip->SetVisible(false);
+        BringToFrontInTurn({pr0, pr1, pr2, pr3});
         return;
     }
 
@@ -331,6 +387,7 @@ void TQuorCopyPasteWin::rbCopyClick(TObject* Sender) {
 void TQuorCopyPasteWin::FinishFoldAnimation() {
     const int cur = ScrollBox2->Tag;
     if (!Timer3->Enabled()) return;
+    const TRedrawHold hold(ScrollBox2);  // drawn once, as the animation ends
     // The open section at its title's height: the next tick is the animation's last.
     if (cur >= 0 && cur < FSectionCount && FSectionPanels[cur] && FSectionLabels[cur])
         FSectionPanels[cur]->SetHeight(FSectionLabels[cur]->Height());

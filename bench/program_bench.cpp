@@ -5,8 +5,8 @@
 // the system's tools and bare loops on the same data in the same run, round by round.
 //   program   Parts (--parts=..., default all but flat): start, search, copy, big, flat, delete, threads
 //     start    start to a ready window (visible, idle), beside notepad.exe
-//     search   the sources handed over to a ready window until its Stop button turns off, beside a bare
-//              FindFirstFileA loop and cmd /c dir /s
+//     search   the sources handed over to a settled window (its trees embedded, its thread idle) until
+//              its Stop button turns off, beside a bare FindFirstFileA loop and cmd /c dir /s
 //     copy     Copy of the tree of small files, beside a CopyFileA loop, a 1 MiB read/write loop,
 //              xcopy.exe and cp -r --reflink=never; the program's peak memory
 //     big      Copy of one large file, beside the same contenders
@@ -15,7 +15,7 @@
 //     threads  a prototype: the tree and the flat folder copied with a plain read/write loop by 1, 2 and 4
 //              worker threads fed by one walk, beside the same loop on the walk's own thread
 // Options: --files=N (default 20000: N/100 folders of 100 files of 4 KiB), --big-mib=N (default 1024),
-//          --runs=N (default 3), --dir=/linux/path (default /tmp/quorcopy-program-PID), --keep.
+//          --runs=N (default 3), --dir=/linux/path (default /tmp/quorcopy-program-PID-TICKS), --keep.
 #include "Bench.h"
 
 #include "Controls.h"
@@ -125,6 +125,31 @@ HWND VisibleWindowOf(DWORD process, const char* className) {
     FoundWindow find{process, className, nullptr};
     EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&find));
     return find.window;
+}
+
+BOOL CALLBACK CountTreeView(HWND window, LPARAM param) {
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == "SysTreeView32") ++*reinterpret_cast<int*>(param);
+    return TRUE;
+}
+
+// Waits until `window` has settled after its start: both folder trees embedded in it and its thread
+// answering at once, three times in a row. False when that does not come within the bound.
+bool Settled(HWND window, double seconds = 30) {
+    int quiet = 0;
+    return WaitFor(
+        [&] {
+            int trees = 0;
+            EnumChildWindows(window, CountTreeView, reinterpret_cast<LPARAM>(&trees));
+            const double asked = Seconds();
+            DWORD_PTR result = 0;
+            const bool answered = SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) != 0;
+            quiet = trees >= 2 && answered && Seconds() - asked < 0.005 ? quiet + 1 : 0;
+            if (quiet < 3) Sleep(20);
+            return quiet >= 3;
+        },
+        seconds);
 }
 
 // A started program, ended when the object goes.
@@ -395,7 +420,12 @@ int ProgramBenchmark(const BenchOptions& options) {
         return 1;
     }
     BenchData data;
-    data.root = options.Get("dir", "/tmp/quorcopy-program-" + std::to_string(GetCurrentProcessId()));
+    // Every Wine prefix numbers its processes alike: the performance counter tells apart two benchmarks
+    // that run at once in prefixes of their own, which would otherwise share (and remove) one folder.
+    LARGE_INTEGER ticks{};
+    QueryPerformanceCounter(&ticks);
+    data.root = options.Get(
+        "dir", "/tmp/quorcopy-program-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(ticks.QuadPart));
     const bool tree = part("search") || part("copy") || part("delete") || part("threads");
     const bool flat = part("flat") || part("threads");
     std::printf("data in %s: %d files of 4 KiB in %d folders%s%s\n", data.root.c_str(), scale.files, scale.folders,
@@ -482,6 +512,8 @@ int ProgramBenchmark(const BenchOptions& options) {
                  [&] {
                      Started program("\"" + exe + "\"", kMainClass);
                      if (!program.Window()) return -1.0;
+                     // The user sets the sources in a window that has finished starting.
+                     if (!Settled(program.Window())) std::fprintf(stderr, "the window did not settle; timed anyway\n");
                      std::string text = source;
                      COPYDATASTRUCT copy{};
                      copy.dwData = kHandOverId;

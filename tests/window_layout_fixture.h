@@ -122,6 +122,13 @@ protected:
         ASSERT_EQ(win->ScrollBox2->Tag, index);
     }
 
+    // A second start of the program hands a path to the window, as from Explorer's verb.
+    void HandOver(const std::string& path) {
+        constexpr ULONG_PTR kHandOverId = 12;  // the hand-over of a second start
+        COPYDATASTRUCT data{kHandOverId, static_cast<DWORD>(path.size()), const_cast<char*>(path.data())};
+        SendMessageA(win->Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    }
+
     // Sets the window's outer size and lets the layout follow.
     void ResizeWindow(int width, int height) {
         SetWindowPos(win->Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -8,16 +8,8 @@
 
 namespace {
 
-constexpr ULONG_PTR kHandOverId = 12;  // the hand-over of a second start
-
 class FoldAnimationInputTest : public layout_test::LayoutWindowTest {
 protected:
-    // A second start of the program hands a path to the window, as from Explorer's verb.
-    void HandOver(const std::string& path) {
-        COPYDATASTRUCT data{kHandOverId, static_cast<DWORD>(path.size()), const_cast<char*>(path.data())};
-        SendMessageA(win->Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-    }
-
     // The plan's line after its heading.
     std::string PlanOperationLine() {
         const std::string log = win->Memo1->Text();
