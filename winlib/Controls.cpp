@@ -54,6 +54,12 @@ TMouseButton ButtonOf(UINT msg) {
     }
 }
 
+// The object of a window that runs one of our two window procedures (which only our windows do).
+// Every message comes through here, so the object is read from the window's user data, which the
+// process reads by itself; a window property is a round trip to the window server at every read.
+// FromHandle, which may be asked about any window, keeps to the property.
+TControl* BoundObject(HWND hwnd) { return reinterpret_cast<TControl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+
 }  // namespace
 
 LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -62,7 +68,7 @@ LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         auto* obj = static_cast<TControl*>(cs->lpCreateParams);
         if (obj) obj->AttachWindow(hwnd);
     }
-    TControl* obj = TControl::FromHandle(hwnd);
+    TControl* obj = BoundObject(hwnd);
     if (!obj) return DefWindowProcA(hwnd, msg, wp, lp);
     TMessage m{msg, wp, lp, 0};
     CallGuarded([&] { obj->WndProc(m); });
@@ -71,7 +77,7 @@ LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK SubclassWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    TControl* obj = TControl::FromHandle(hwnd);
+    TControl* obj = BoundObject(hwnd);
     if (!obj) {
         // Only reached after the object has let the window go; its own procedure is gone with it.
         return DefWindowProcA(hwnd, msg, wp, lp);
@@ -110,12 +116,14 @@ TControl* TControl::FromHandle(HWND hwnd) {
 
 void TControl::AttachWindow(HWND hwnd) {
     hwnd_ = hwnd;
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetPropA(hwnd, kObjectProp, this);
     if (nameAtom_) SetPropA(hwnd, kComponentNameProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(nameAtom_)));
 }
 
 void TControl::DetachWindow() {
     if (!hwnd_) return;
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
     RemovePropA(hwnd_, kObjectProp);
     RemovePropA(hwnd_, kComponentNameProp);
     hwnd_ = nullptr;
@@ -201,9 +209,13 @@ void TControl::CreateWnd() {
             wc.style = p.ClassStyle;
             wc.lpfnWndProc = ControlWindowProc;
             wc.hInstance = inst;
-            wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+            // Loaded once for all our classes: every load of an icon asks the window server about
+            // the screen several times over.
+            static const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+            static const HICON icon = LoadIconA(inst, "MAINICON");
+            wc.hCursor = arrow;
             wc.lpszClassName = p.WinClassName.c_str();
-            wc.hIcon = LoadIconA(inst, "MAINICON");
+            wc.hIcon = icon;
             RegisterClassExA(&wc);
             RegisteredClasses().insert(p.WinClassName);
         }
@@ -832,8 +844,10 @@ void TControl::SendToBack() {
     if (hwnd_) SetWindowPos(hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// A window that does not show has nothing to repaint: showing it exposes (and so repaints) all of
+// it. Asking anyway costs a round trip to the window server for every change made before the show.
 void TControl::Invalidate() {
-    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+    if (hwnd_ && IsWindowVisible(hwnd_)) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void TControl::Repaint() {
@@ -842,7 +856,7 @@ void TControl::Repaint() {
 }
 
 void TControl::Update() {
-    if (hwnd_) UpdateWindow(hwnd_);
+    if (hwnd_ && IsWindowVisible(hwnd_)) UpdateWindow(hwnd_);
 }
 
 TPoint TControl::ClientToScreen(TPoint p) {
