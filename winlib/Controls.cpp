@@ -202,6 +202,8 @@ void TControl::CreateWnd() {
     HINSTANCE inst = GetModuleHandleA(nullptr);
     const bool child = (p.Style & WS_CHILD) != 0;
     HMENU id = child ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(g_nextId++)) : nullptr;
+    // No text at all rather than an empty one, which the system would store with the window server.
+    const char* text = caption_.empty() ? nullptr : caption_.c_str();
     if (!p.SystemClass) {
         if (!RegisteredClasses().count(p.WinClassName)) {
             WNDCLASSEXA wc{};
@@ -219,14 +221,14 @@ void TControl::CreateWnd() {
             RegisterClassExA(&wc);
             RegisteredClasses().insert(p.WinClassName);
         }
-        HWND h = CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), caption_.c_str(), p.Style, left_, top_, width_,
-                                 height_, p.WndParent, id, inst, this);
+        HWND h = CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), text, p.Style, left_, top_, width_, height_,
+                                 p.WndParent, id, inst, this);
         if (!h) throw Exception("Cannot create window of class " + p.WinClassName);
     } else {
         TControl* prev = g_creating;
         g_creating = this;
-        HWND h = CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), caption_.c_str(), p.Style, left_, top_, width_,
-                                 height_, p.WndParent, id, inst, nullptr);
+        HWND h = CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), text, p.Style, left_, top_, width_, height_,
+                                 p.WndParent, id, inst, nullptr);
         g_creating = prev;
         if (!h) throw Exception("Cannot create window of class " + p.WinClassName);
         AttachWindow(h);
