@@ -130,10 +130,14 @@ void TQuorCopyPasteWin::FormCreate(TObject*) {
     FileExistsForm = new TFileExistsForm(this);
     FolderExistsForm = new TFolderExistsForm(this);
 
-    // The progress section stays open and takes the room the folded sections leave.
-    ProgressPanel->SetAlign(alClient);
-    RefreshSectionTitles(-1);
-    for (int i = 0; i < FSectionCount; ++i) FSectionPanels[i]->SetHeight(FSectionLabels[i]->Height());
+    // The progress section stays open and takes the room the folded sections leave. The sections
+    // are stacked once, when all of them have their titles and heights.
+    {
+        TAlignLock stackOnce(*ScrollBox2);
+        ProgressPanel->SetAlign(alClient);
+        RefreshSectionTitles(-1);
+        for (int i = 0; i < FSectionCount; ++i) FSectionPanels[i]->SetHeight(FSectionLabels[i]->Height());
+    }
 
     ReadSettings();
 

@@ -156,6 +156,41 @@ TEST_F(ControlsTest, PanelPaintsBevelsAndCentredCaption) {
     DeleteObject(bmp);
 }
 
+// What a control shows on the screen: a pixel of its window as the window surface holds it.
+COLORREF ScreenPixelOf(TControl* c, int x, int y) {
+    HDC dc = GetWindowDC(c->Handle());
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(c->Handle(), dc);
+    return colour;
+}
+
+// A change made while a window does not show (its form hidden, or a panel around it hidden) is not
+// painted then; the window shows it once it shows again.
+TEST_F(ControlsTest, AChangeMadeWhileHiddenShowsOnceShownAgain) {
+    enum Hidden { theForm, theHolder };
+    for (Hidden hidden : {theForm, theHolder}) {
+        SCOPED_TRACE(hidden == theForm ? "form hidden" : "holder hidden");
+        TPanel* holder = PlainHost(clBlue);
+        auto* inner = new TPanel(form_);
+        inner->SetBevelOuter(bvNone);
+        inner->SetColor(clRed);
+        inner->SetBounds(10, 10, 50, 50);
+        inner->SetParent(holder);
+        ASSERT_TRUE(PumpUntil([&] { return ScreenPixelOf(inner, 25, 25) == static_cast<COLORREF>(clRed); }))
+            << "the panel never showed its first colour";
+
+        TControl* hide = hidden == theForm ? static_cast<TControl*>(form_) : holder;
+        hide->Hide();
+        PumpPending();
+        inner->SetColor(clLime);
+        hide->Show();
+        EXPECT_TRUE(PumpUntil([&] { return ScreenPixelOf(inner, 25, 25) == static_cast<COLORREF>(clLime); }, 3000))
+            << "the panel shows " << std::hex << ScreenPixelOf(inner, 25, 25);
+        delete inner;
+        delete holder;
+    }
+}
+
 // ---- picture and shape ----
 
 TEST_F(ControlsTest, TransparentImageShowsTheParentColourAroundItsPicture) {

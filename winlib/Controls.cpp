@@ -212,6 +212,8 @@ void TControl::CreateWnd() {
     HINSTANCE inst = GetModuleHandleA(nullptr);
     const bool child = (p.Style & WS_CHILD) != 0;
     HMENU id = child ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(g_nextId++)) : nullptr;
+    // No text at all rather than an empty one, which the system would store with the window server.
+    const char* text = caption_.empty() ? nullptr : caption_.c_str();
     if (!p.SystemClass) {
         if (!RegisteredClasses().count(p.WinClassName)) {
             WNDCLASSEXA wc{};
@@ -219,20 +221,24 @@ void TControl::CreateWnd() {
             wc.style = p.ClassStyle;
             wc.lpfnWndProc = ControlWindowProc;
             wc.hInstance = inst;
-            wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+            // Loaded once for all our classes: every load of an icon asks the window server about
+            // the screen several times over.
+            static const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+            static const HICON icon = LoadIconA(inst, "MAINICON");
+            wc.hCursor = arrow;
             wc.lpszClassName = p.WinClassName.c_str();
-            wc.hIcon = LoadIconA(inst, "MAINICON");
+            wc.hIcon = icon;
             RegisterClassExA(&wc);
             RegisteredClasses().insert(p.WinClassName);
         }
-        HWND h = CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), caption_.c_str(), p.Style, left_, top_, width_,
-                                 height_, p.WndParent, id, inst, this);
+        HWND h = CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), text, p.Style, left_, top_, width_, height_,
+                                 p.WndParent, id, inst, this);
         if (!h) throw Exception("Cannot create window of class " + p.WinClassName);
     } else {
         TControl* prev = g_creating;
         g_creating = this;
-        HWND h = CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), caption_.c_str(), p.Style, left_, top_, width_,
-                                 height_, p.WndParent, id, inst, nullptr);
+        HWND h = CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), text, p.Style, left_, top_, width_, height_,
+                                 p.WndParent, id, inst, nullptr);
         g_creating = prev;
         if (!h) throw Exception("Cannot create window of class " + p.WinClassName);
         AttachWindow(h);
@@ -850,8 +856,10 @@ void TControl::SendToBack() {
     if (hwnd_) SetWindowPos(hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// A window that does not show has nothing to repaint: showing it exposes (and so repaints) all of
+// it. Asking anyway costs a round trip to the window server for every change made before the show.
 void TControl::Invalidate() {
-    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+    if (hwnd_ && IsWindowVisible(hwnd_)) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void TControl::Repaint() {
@@ -860,7 +868,7 @@ void TControl::Repaint() {
 }
 
 void TControl::Update() {
-    if (hwnd_) UpdateWindow(hwnd_);
+    if (hwnd_ && IsWindowVisible(hwnd_)) UpdateWindow(hwnd_);
 }
 
 TPoint TControl::ClientToScreen(TPoint p) {

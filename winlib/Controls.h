@@ -278,6 +278,18 @@ public:
     explicit TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 };
 
+// Holds a control's alignment of its children while it lives; they are aligned once when it goes.
+class TAlignLock {
+public:
+    explicit TAlignLock(TControl& control) : control_(control) { control_.DisableAlign(); }
+    ~TAlignLock() { control_.EnableAlign(); }
+    TAlignLock(const TAlignLock&) = delete;
+    TAlignLock& operator=(const TAlignLock&) = delete;
+
+private:
+    TControl& control_;
+};
+
 // Every window of ours carries the component's name in this window property, as a global atom.
 constexpr const char* kComponentNameProp = "ComponentName";
 

@@ -179,7 +179,7 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 }
 
 void TTimer::UpdateTimer() {
-    KillTimer(wnd_, kTimerId);
+    if (running_) KillTimer(wnd_, kTimerId);  // a timer never set is not asked about
     running_ = false;
     if (enabled_ && interval_ > 0 && OnTimer) {
         if (!SetTimer(wnd_, kTimerId, interval_, nullptr)) throw Exception("Not enough timers available");

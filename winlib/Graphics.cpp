@@ -13,7 +13,9 @@ namespace {
 struct GdiCache {
     std::map<COLORREF, HBRUSH> brushes;
     std::map<std::tuple<std::string, int, unsigned>, HFONT> fonts;
+    HDC measuring = nullptr;
     ~GdiCache() {
+        if (measuring) DeleteDC(measuring);
         for (auto& b : brushes) DeleteObject(b.second);
         for (auto& f : fonts) DeleteObject(f.second);
     }
@@ -32,6 +34,12 @@ HBRUSH ColorBrush(TColor c) {
     HBRUSH b = CreateSolidBrush(rgb);
     brushes[rgb] = b;
     return b;
+}
+
+HDC MeasuringDC() {
+    HDC& dc = Cache().measuring;
+    if (!dc) dc = CreateCompatibleDC(nullptr);
+    return dc;
 }
 
 int TFont::Size() const { return (-height_ * 72 + 48) / 96; }

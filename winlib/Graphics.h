@@ -27,6 +27,10 @@ constexpr TColor clBtnFace = clSystemColor | COLOR_BTNFACE, clWindow = clSystemC
 COLORREF ColorToRGB(TColor c);
 // A solid brush of the colour, cached for the program's lifetime (never delete it).
 HBRUSH ColorBrush(TColor c);
+// A memory DC compatible with the screen, for measuring text, kept for the program's lifetime (never
+// delete it; restore what is selected into it). A screen DC (GetDC) asks the window server for the
+// screen's visible region at every use; this one does not.
+HDC MeasuringDC();
 
 using TFontStyles = unsigned;
 constexpr TFontStyles fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8;

@@ -78,13 +78,12 @@ TPoint TLabel::TextExtent(int width) const {
     // that line makes both take one line.
     std::string text = caption_;
     if (text.empty() || text.back() == '\n' || text.back() == '\r') text += ' ';
-    HDC dc = GetDC(nullptr);
+    HDC dc = MeasuringDC();
     RECT r{0, 0, wordWrap_ ? std::max(width, 1) : 0, 0};
     {
         TSelectGuard font(dc, Font().Handle());
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DrawFlags() | DT_CALCRECT);
     }
-    ReleaseDC(nullptr, dc);
     return TPoint{r.right - r.left, r.bottom - r.top};
 }
 

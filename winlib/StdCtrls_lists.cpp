@@ -225,12 +225,12 @@ void TListBox::ApplyItemHeight() {
     // An owner-drawn list asks for its item height itself (CNMeasureItem).
     if (!h || (GetWindowLongPtrA(h, GWL_STYLE) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))) return;
     // Never less than a line of the font.
-    HDC dc = GetDC(h);
-    HGDIOBJ old = SelectObject(dc, Font().Handle());
     TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(h, dc);
+    {
+        HDC dc = MeasuringDC();
+        TSelectGuard font(dc, Font().Handle());
+        GetTextMetricsA(dc, &tm);
+    }
     SendMessageA(h, LB_SETITEMHEIGHT, 0, std::max<int>(itemHeight_, tm.tmHeight));
     Invalidate();
 }
