@@ -23,19 +23,6 @@ constexpr DWORD kWaitSliceMs = 100;
 
 int copyWorkers = -1;
 
-// RAII: marks a result as being applied for the life of the guard.
-class ApplyingScope {
-public:
-    explicit ApplyingScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~ApplyingScope() { flag_ = was_; }
-    ApplyingScope(const ApplyingScope&) = delete;
-    ApplyingScope& operator=(const ApplyingScope&) = delete;
-
-private:
-    bool& flag_;
-    bool was_;
-};
-
 }  // namespace
 
 void SetCopyWorkersForRuns(int workers) { copyWorkers = workers; }
@@ -94,10 +81,15 @@ void TQuorCopyPasteWin::SyncCopyPool() {
 
 void TQuorCopyPasteWin::WaitForCopies() {
     if (!FPool) return;
-    FlushProgress();
     const HANDLE ready = FPool->ReadyEvent();
-    MsgWaitForMultipleObjectsEx(1, &ready, kWaitSliceMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (Application) Application->ProcessMessages();
+    const DWORD woken = MsgWaitForMultipleObjectsEx(1, &ready, kWaitSliceMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // A copy that ended is the common case, many times a second: the window's messages are handled
+    // as often as the walk handles them, and at once when input came or the wait ran out.
+    if (woken != WAIT_OBJECT_0 || PumpDue()) {
+        FlushProgress();
+        if (Application) Application->ProcessMessages();
+        FPumpTick = GetTickCount();
+    }
     SyncCopyPool();
 }
 
@@ -121,7 +113,7 @@ void TQuorCopyPasteWin::ApplyCopies(bool all) {
 }
 
 void TQuorCopyPasteWin::ApplyCopy(const PooledCopy& copy, const CopyJobResult& result) {
-    ApplyingScope applying(FApplyingCopies);
+    FlagScope applying(FApplyingCopies);
     if (!result.begun) {
         // Dropped by "Cancel" before it began: as a walk that stops at the cancel, it never met the file.
         --FScannedFiles;

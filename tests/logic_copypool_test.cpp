@@ -4,6 +4,7 @@
 #include "Copypool.h"
 #include "Copyroutine.h"
 #include "TestFiles.h"
+#include "copypool_chunks.h"
 
 #include <gtest/gtest.h>
 
@@ -24,42 +25,15 @@ namespace {
 
 using namespace test_support;
 
-std::string Bytes(size_t size, uint32_t seed) {
-    std::string bytes(size, '\0');
-    uint32_t x = seed * 2654435761u + 7;
-    for (char& c : bytes) {
-        x = x * 1664525u + 1013904223u;
-        c = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
+using pool_test::ChunkRecorder;
 
-// What the workers report at every chunk, gathered for the test.
-struct Chunks {
-    std::mutex lock;
-    std::map<std::string, std::vector<int64_t>> done;  // per source, every `done` in order
-    std::atomic<int> calls{0};
-};
-Chunks* chunks = nullptr;
-
-void NoteChunk(const std::string& src, int64_t done) {
-    if (!chunks) return;
-    std::lock_guard<std::mutex> hold(chunks->lock);
-    chunks->done[src].push_back(done);
-    ++chunks->calls;
-}
+std::string Bytes(size_t size, uint32_t seed) { return PseudoRandomBytes(size, seed); }
 
 class CopyPoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        chunks = &seen;
-        CopyPool::ChunkHook = NoteChunk;
         src = dir.Folder("src");
         out = dir.Folder("out");
-    }
-    void TearDown() override {
-        CopyPool::ChunkHook = nullptr;
-        chunks = nullptr;
     }
 
     // `count` source files of `size` bytes each, f000 and up; their contents.
@@ -99,7 +73,7 @@ protected:
 
     TempFolder dir{"copy pool"};
     std::string src, out;
-    Chunks seen;
+    ChunkRecorder seen;
 };
 
 TEST_F(CopyPoolTest, ResultsComeBackInTheOrderTheJobsWereHandedOn) {
@@ -172,18 +146,18 @@ TEST_F(CopyPoolTest, PauseHoldsEveryWorkerAndEachCopyGoesOnWhereItStopped) {
     CopyPool pool(workers, 64);
     for (int i = 0; i < 12; ++i) pool.Submit(JobFor(i));
     // Paused once copies are under way.
-    ASSERT_TRUE(WaitUntil([&] { return seen.calls.load() >= 2; }, 10000, 1));
+    ASSERT_TRUE(WaitUntil([&] { return seen.Calls() >= 2; }, 10000, 1));
     pool.SetPaused(true);
     ASSERT_TRUE(WaitUntil([&] { return pool.Held() == static_cast<size_t>(workers); }, 10000, 1))
         << "held: " << pool.Held();
     // Held: no chunk is copied, no job starts and none ends while the pool stays paused.
-    const int callsWhenHeld = seen.calls.load();
+    const int callsWhenHeld = seen.Calls();
     size_t ended = 0;
     for (CopyPool::Result r; pool.TakeNext(r);) ++ended;
     WaitForSingleObject(pool.ReadyEvent(), 0);  // what those ends signalled is taken
     for (int look = 0; look < 5; ++look) {
         EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(pool.ReadyEvent(), 40));
-        EXPECT_EQ(callsWhenHeld, seen.calls.load());
+        EXPECT_EQ(callsWhenHeld, seen.Calls());
         EXPECT_EQ(static_cast<size_t>(workers), pool.Held());
     }
     EXPECT_LT(ended, 12u);
@@ -196,8 +170,8 @@ TEST_F(CopyPoolTest, PauseHoldsEveryWorkerAndEachCopyGoesOnWhereItStopped) {
     }
     for (int i = 0; i < 12; ++i) EXPECT_EQ(contents[i], ReadBytes(Out(i))) << Name(i);
     // Each copy went on from where it stood: its progress never went back.
-    std::lock_guard<std::mutex> hold(seen.lock);
-    for (const auto& job : seen.done) {
+    std::lock_guard<std::mutex> hold(seen->lock);
+    for (const auto& job : seen->done) {
         for (size_t k = 1; k < job.second.size(); ++k) EXPECT_GT(job.second[k], job.second[k - 1]) << job.first;
         EXPECT_EQ(static_cast<int64_t>(size), job.second.back()) << job.first;
     }
@@ -207,7 +181,7 @@ TEST_F(CopyPoolTest, AbortCancelsRunningCopiesDropsTheRestAndLeavesNothingPartia
     const std::vector<std::string> contents = MakeSources(20, 3 * kCopyChunkSize + 1);
     CopyPool pool(2, 64);
     for (int i = 0; i < 20; ++i) pool.Submit(JobFor(i));
-    ASSERT_TRUE(WaitUntil([&] { return seen.calls.load() >= 1; }, 10000, 1));
+    ASSERT_TRUE(WaitUntil([&] { return seen.Calls() >= 1; }, 10000, 1));
     // Paused in the middle, then aborted: the held copies are cancelled without going on.
     pool.SetPaused(true);
     ASSERT_TRUE(WaitUntil([&] { return pool.Held() == 2; }, 10000, 1));
@@ -249,16 +223,16 @@ TEST_F(CopyPoolTest, ThePoolGoingAwayStopsAndJoinsItsWorkers) {
     {
         CopyPool pool(4, 64);
         for (int i = 0; i < 30; ++i) pool.Submit(JobFor(i));
-        ASSERT_TRUE(WaitUntil([&] { return seen.calls.load() >= 1; }, 10000, 1));
+        ASSERT_TRUE(WaitUntil([&] { return seen.Calls() >= 1; }, 10000, 1));
         pool.SetPaused(true);
     }
     // Joined: no worker runs a chunk any more, and what was cut short is gone.
-    const int calls = seen.calls.load();
+    const int calls = seen.Calls();
     for (const std::string& name : NamesIn(out)) {
         const int i = std::atoi(name.c_str() + 1);
         EXPECT_EQ(Bytes(2 * kCopyChunkSize, static_cast<uint32_t>(i + 1)), ReadBytes(out + "\\" + name)) << name;
     }
-    EXPECT_EQ(calls, seen.calls.load());
+    EXPECT_EQ(calls, seen.Calls());
 }
 
 TEST_F(CopyPoolTest, CutsJobsCarryTheSourceAsItWasAndAsTheCopyReadIt) {
@@ -279,13 +253,13 @@ TEST_F(CopyPoolTest, CutsJobsCarryTheSourceAsItWasAndAsTheCopyReadIt) {
     EXPECT_EQ(0u, plain.read.volume);
 }
 
-TEST(CopyPoolWorkers, SizedToTheMachineAndAtMostFour) {
+TEST(CopyPoolWorkers, SizedToTheMachineAndAtMostThree) {
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     const int workers = CopyPool::WorkersForThisMachine();
     EXPECT_GE(workers, 1);
-    EXPECT_LE(workers, 4);
-    EXPECT_EQ(std::min<int>(4, static_cast<int>(info.dwNumberOfProcessors)), workers);
+    EXPECT_LE(workers, 3);
+    EXPECT_EQ(std::min<int>(3, static_cast<int>(info.dwNumberOfProcessors)), workers);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "Conflictform.h"
 #include "Copypool.h"
+#include "copypool_chunks.h"
 
 #include <atomic>
 #include <functional>
@@ -22,34 +23,9 @@ namespace {
 
 constexpr int64_t kSmall = 3 * 256 * 1024 + 100;  // copied in flight; a few chunks each
 
-std::string Pattern(size_t size, uint32_t seed) {
-    std::string bytes(size, '\0');
-    uint32_t x = seed * 2654435761u + 3;
-    for (char& c : bytes) {
-        x = x * 1664525u + 1013904223u;
-        c = static_cast<char>(x >> 24);
-    }
-    return bytes;
-}
+using pool_test::ChunkRecorder;
 
-// What the workers report at every chunk.
-struct Chunks {
-    std::mutex lock;
-    std::map<std::string, std::vector<int64_t>> done;  // per source, every `done` in order
-    std::atomic<int> calls{0};
-    std::function<void(const std::string&)> first;     // run at the very first chunk
-    DWORD slowMs = 0;  // each chunk takes this much longer: results wait longer to be applied
-};
-Chunks* chunks = nullptr;
-
-void NoteChunk(const std::string& src, int64_t done) {
-    if (!chunks) return;
-    if (chunks->slowMs) Sleep(chunks->slowMs);
-    std::lock_guard<std::mutex> hold(chunks->lock);
-    if (chunks->calls.load() == 0 && chunks->first) chunks->first(src);
-    chunks->done[src].push_back(done);
-    ++chunks->calls;
-}
+std::string Pattern(size_t size, uint32_t seed) { return PseudoRandomBytes(size, seed); }
 
 // The file names of a folder in the order the walk meets them (the system's listing order).
 std::vector<std::string> ListingOrder(const std::string& folder) {
@@ -75,27 +51,9 @@ std::string BetweenTimes(const std::string& log) {
 
 class InFlight : public RunTest {
 protected:
-    void SetUp() override {
-        RunTest::SetUp();
-        chunks = &seen;
-        CopyPool::ChunkHook = NoteChunk;
-    }
     void TearDown() override {
-        CopyPool::ChunkHook = nullptr;
-        chunks = nullptr;
         SetCopyWorkersForRuns(-1);
         RunTest::TearDown();
-    }
-
-    // Steps run one after another from a timer that ticks inside the run's pumps.
-    void Steps(std::vector<std::function<bool()>> steps) {
-        steps_ = std::move(steps);
-        next_ = 0;
-        auto* timer = new TTimer(Win);
-        timer->SetInterval(1);
-        timer->SetOnTimer([this](TObject*) {
-            if (next_ < steps_.size() && steps_[next_]()) ++next_;
-        });
     }
 
     // `count` files of `size` bytes in `folder` (below the test's folder); their paths.
@@ -107,11 +65,9 @@ protected:
         return paths;
     }
 
-    int Chunked() const { return seen.calls.load(); }
+    int Chunked() const { return seen.Calls(); }
 
-    Chunks seen;
-    std::vector<std::function<bool()>> steps_;
-    size_t next_ = 0;
+    ChunkRecorder seen;
 };
 
 // ---- The same run either way ----
@@ -193,7 +149,7 @@ TEST_P(SameRun, GivesTheSerialRunsLogCountsQuestionsAndFiles) {
     EXPECT_EQ(0, Chunked()) << "one file after another: no worker";
     Reset();
     ASSERT_NO_FATAL_FAILURE(Lay());
-    seen.slowMs = 2;  // the copies in flight end late: nothing may overtake their results
+    seen->slowMs = 2;  // the copies in flight end late: nothing may overtake their results
     const RunOutcome pooled = RunWith(4);
     EXPECT_GT(Chunked(), 0) << "the small files went to the workers";
 
@@ -242,7 +198,7 @@ TEST_F(InFlight, AFileThatCameUnderAFreeNameIsAskedAboutAtItsTurnBeforeItIsCopie
     const std::string lateCopy = dir / ("out\\src\\" + late);
     // The destination folder is new: no name in it is looked up. While the first copies run, another
     // program puts a file under a name still to come.
-    seen.first = [&](const std::string&) { WriteBytes(lateCopy, "came meanwhile"); };
+    seen->first = [&](const std::string&) { WriteBytes(lateCopy, "came meanwhile"); };
     std::string asked, contentWhenAsked;
     int64_t doneWhenAsked = -1;
     FileAnswer = [&] {
@@ -295,7 +251,7 @@ TEST_F(InFlight, PauseHoldsEveryWorkerAndEachCopyGoesOnWhereItStood) {
         },
     });
     Begin();
-    ASSERT_EQ(3u, next_) << "the run ended before it could be paused";
+    ASSERT_EQ(3u, StepsDone()) << "the run ended before it could be paused";
     EXPECT_LE(mostWhilePaused, atPause + workers);
     EXPECT_LT(mostWhilePaused, 40 * 4) << "paused before the end";
     EXPECT_EQ(TakeSnapshot(dir / "src"), TakeSnapshot(dir / "out\\src"));
@@ -303,9 +259,9 @@ TEST_F(InFlight, PauseHoldsEveryWorkerAndEachCopyGoesOnWhereItStood) {
     EXPECT_EQ(40, r.copied);
     EXPECT_EQ(0, r.errors);
     EXPECT_EQ(0, Count(Log(), "User abort!"));
-    std::lock_guard<std::mutex> hold(seen.lock);
-    EXPECT_EQ(40u, seen.done.size());
-    for (const auto& job : seen.done) {
+    std::lock_guard<std::mutex> hold(seen->lock);
+    EXPECT_EQ(40u, seen->done.size());
+    for (const auto& job : seen->done) {
         for (size_t k = 1; k < job.second.size(); ++k)
             EXPECT_GT(job.second[k], job.second[k - 1]) << job.first << ": started again";
     }
@@ -327,7 +283,7 @@ TEST_F(InFlight, CancelStopsEveryWorkerAndLeavesOnlyWholeCopies) {
         },
     });
     Begin();
-    ASSERT_EQ(1u, next_);
+    ASSERT_EQ(1u, StepsDone());
     EXPECT_LE(Chunked(), atCancel + workers) << "a worker went on after the cancel";
 
     const Snapshot sources = TakeSnapshot(dir / "src");

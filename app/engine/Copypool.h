@@ -72,7 +72,10 @@ public:
     // next job.
     size_t Held() const;
 
-    // Worker threads worth running on this machine: one a hardware thread, at most 4; 1 means none.
+    // Worker threads worth running on this machine: one a hardware thread, at most 3; 1 means none.
+    // Measured with `bench engine-workers` (Copy by the window, 4,000 files of 4 KiB): 2, 3 and 4
+    // workers ran 1.54, 1.61 and 1.66 times as fast as one thread over folders of 100 files, and
+    // 2.02, 2.53 and 2.41 times as fast in one folder; a fourth adds little and takes a core more.
     static int WorkersForThisMachine();
 
     // Test seam: when set, called by a worker at every chunk of a copy (the job's source, the bytes
