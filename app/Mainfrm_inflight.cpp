@@ -94,12 +94,12 @@ void TQuorCopyPasteWin::WaitForCopies() {
 }
 
 void TQuorCopyPasteWin::ApplyCopies(bool all) {
-    if (!FPool || FApplyingCopies) return;
+    if (!FPool || FApplyingCopies || FPooled.empty()) return;
     SyncCopyPool();
     while (FPool && !FPooled.empty()) {
         CopyPool::Result result;
         if (FPool->TakeNext(result)) {
-            const PooledCopy copy = std::move(FPooled.front());
+            PooledCopy copy = std::move(FPooled.front());
             FPooled.pop_front();
             const auto name = FPooledNames.find(AnsiLowerCase(copy.dst));
             if (name != FPooledNames.end()) FPooledNames.erase(name);
