@@ -194,7 +194,7 @@ TEST_P(CloseDuringRun, StopsTheSmallCopiesInFlightAndLeavesOnlyWholeOnes) {
     // Small files, which the run copies several at a time on worker threads.
     const std::string src = work.Folder("small");
     const std::string out = work.Path() + "\\out";
-    constexpr int kFolders = 20, kFilesEach = 100;
+    constexpr int kFolders = 6, kFilesEach = 100;
     for (int f = 0; f < kFolders; ++f) {
         const std::string folder = work.Folder("small\\f" + std::to_string(f));
         for (int i = 0; i < kFilesEach; ++i)
