@@ -253,13 +253,13 @@ TEST_F(CopyPoolTest, CutsJobsCarryTheSourceAsItWasAndAsTheCopyReadIt) {
     EXPECT_EQ(0u, plain.read.volume);
 }
 
-TEST(CopyPoolWorkers, SizedToTheMachineAndAtMostThree) {
+TEST(CopyPoolWorkers, SizedToTheMachineAndAtMostFour) {
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     const int workers = CopyPool::WorkersForThisMachine();
     EXPECT_GE(workers, 1);
-    EXPECT_LE(workers, 3);
-    EXPECT_EQ(std::min<int>(3, static_cast<int>(info.dwNumberOfProcessors)), workers);
+    EXPECT_LE(workers, 4);
+    EXPECT_EQ(std::min<int>(4, static_cast<int>(info.dwNumberOfProcessors)), workers);
 }
 
 }  // namespace

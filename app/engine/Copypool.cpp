@@ -9,7 +9,7 @@ void (*CopyPool::ChunkHook)(const std::string& src, int64_t done) = nullptr;
 
 namespace {
 
-constexpr int kMostWorkers = 3;
+constexpr int kMostWorkers = 4;
 
 }  // namespace
 

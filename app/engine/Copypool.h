@@ -72,10 +72,11 @@ public:
     // next job.
     size_t Held() const;
 
-    // Worker threads worth running on this machine: one a hardware thread, at most 3; 1 means none.
-    // Measured with `bench engine-workers` (Copy by the window, 4,000 files of 4 KiB): 2, 3 and 4
-    // workers ran 1.54, 1.61 and 1.66 times as fast as one thread over folders of 100 files, and
-    // 2.02, 2.53 and 2.41 times as fast in one folder; a fourth adds little and takes a core more.
+    // Worker threads worth running on this machine: one a hardware thread, at most 4; 1 means none.
+    // Measured with `bench engine-workers` (Copy by the window, files of 4 KiB, on a shared 8-core
+    // machine): with 4,000 files, 2, 3 and 4 workers ran 1.54, 1.61 and 1.66 times as fast as one
+    // thread over folders of 100 files and 2.02, 2.53 and 2.41 times as fast in one folder; with
+    // 8,000 files under a heavier load, 0.78, 1.04 and 1.18 and 1.16, 1.24 and 1.30 times.
     static int WorkersForThisMachine();
 
     // Test seam: when set, called by a worker at every chunk of a copy (the job's source, the bytes
