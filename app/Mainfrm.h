@@ -15,10 +15,15 @@
 #include "TrayIcon.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+class CopyPool;  // small copies in flight on worker threads (Copypool.h)
+struct CopyJobResult;
 class DeletionHandle;
 struct FileState;  // which file, its size and write time (Filehandle.h)
 
@@ -426,6 +431,17 @@ private:
     DWORD OverwriteForCrush(HANDLE file, const std::string& path);
     void CopyOneFile(const std::string& src, const std::string& dst, int64_t size, bool cut,
                      const std::wstring& expected);
+    // The existing-file way of a copy to `dst`: `known` when the file was found there before the
+    // copy; otherwise the copy's create found one there (it came since the name was looked up or
+    // listed), and it is looked at again first. `walkDst` is the path the walk built.
+    void CopyOverExisting(const std::string& src, const std::string& walkDst, std::string dst, int64_t size,
+                          bool cut, const std::wstring& expected, bool known);
+    // A complete copy counted, Cut's source deleted (only while it is the file that was copied) and
+    // the speed shown; `copied` is the source's state before the copy, `read` the one the copy read.
+    void CountCopied(const std::string& src, int64_t size, bool cut, const std::wstring& expected,
+                     const FileState& copied, const FileState& read);
+    void CopyFailed(const std::string& src, const std::string& dst, DWORD error);
+    void ClearFileLine();
     // The copy with its progress, "Pause" and "Cancel", counted, and logged when it fails; with `onlyNew`
     // a file found standing at `dst` is left as it is, and false comes back with nothing logged.
     bool CopyCounted(const std::string& src, const std::string& dst, int64_t size, bool cut,
@@ -473,6 +489,36 @@ private:
     int AskFolderQuestion(const std::string& folder);
     void RemoveLinkOrLog(const std::string& link);
     void WaitWhilePaused();
+    // -- Mainfrm_inflight.cpp --
+    // Copies of small files to names known to be free run on the pool's workers while the walk goes
+    // on; their results are applied here, on the window's thread, in the walk's order. Whatever else
+    // logs, asks or acts on the destination first applies every earlier copy's result
+    // (ApplyCopies(true)), so the log, the counters and the questions come as from a walk that
+    // copies one file after another.
+    struct PooledCopy {
+        std::string src, dst;
+        int64_t size = 0;
+        bool cut = false;
+        std::wstring expected;
+    };
+    std::unique_ptr<CopyPool> FPool;            // during a Copy or Cut walk with workers
+    std::deque<PooledCopy> FPooled;             // handed to the pool, not yet applied, in order
+    std::unordered_multiset<std::string> FPooledNames;  // their destinations, lower-cased
+    bool FApplyingCopies = false;               // a result is being applied: its own log lines go straight in
+    void StartCopyPool(TOperation op);
+    void EndCopyPool();
+    // True when the file may be copied in flight by what is known before its destination is looked at.
+    bool MayCopyInFlight(TOperation op, int64_t size) const;
+    bool CopyIsInFlightTo(const std::string& dst) const;
+    void SubmitCopy(const std::string& src, const std::string& dst, int64_t size, bool cut,
+                    const std::wstring& expected);
+    // The results of the copies in flight that have ended, in order; with `all`, waits (handling the
+    // window's messages) until every one is applied.
+    void ApplyCopies(bool all);
+    void ApplyCopy(const PooledCopy& copy, const CopyJobResult& result);
+    void WaitForCopies();
+    // Tells the workers of "Pause", "Go On" and "Cancel" (and of a close).
+    void SyncCopyPool();
     // -- Mainfrm_run.cpp --
     // bbBeginClick is inside its run, before the run's own report: a "Cancel" pressed meanwhile only
     // raises the abort flag, and the run's end comes back for the one report.
@@ -541,6 +587,12 @@ HWND FindTreeViewChild(HWND parent);
 // open): their pending browse calls return once the message loop gets back to them. The close of
 // the main window calls it.
 void CloseBrowseDialogs();
+
+// Test seam (Mainfrm_inflight.cpp): the worker threads of the next runs' small copies; 0 or 1 copies
+// every file on the window's thread, -1 (the default) sizes them to the machine.
+void SetCopyWorkersForRuns(int workers);
+// The worker threads a run starts with (0 or 1: none).
+int CopyWorkersForRuns();
 
 // True when the destination is the source or lies inside it (Mainfrm_run.cpp).
 bool IsSameOrSubPath(const std::string& source, const std::string& destination);

@@ -2,6 +2,7 @@
 // the creation handler that brings the window up before the message loop runs.
 #include "Mainfrm.h"
 
+#include "Copypool.h"
 #include "Existsform.h"
 #include "Folderexists.h"
 #include "WindowProcs.h"
@@ -100,6 +101,8 @@ TQuorCopyPasteWin::TQuorCopyPasteWin(TComponent* AOwner) : TForm(AOwner, "TQuorC
 }
 
 TQuorCopyPasteWin::~TQuorCopyPasteWin() {
+    // Workers still copying (a walk that never unwound) are stopped and joined before anything goes.
+    FPool.reset();
     // The window goes first, while the object is whole: its procedure leaves the clipboard chain.
     if (HandleAllocated()) DestroyWnd();
     if (FileExistsForm && FileExistsForm->Owner() == this) FileExistsForm = nullptr;

@@ -92,7 +92,12 @@ std::string TQuorCopyPasteWin::MakeStampedName(const std::string& path, const st
 
 std::string TQuorCopyPasteWin::LastErrorText() { return ::LastErrorText(); }
 
-void TQuorCopyPasteWin::AppendLog(const std::string& entry) { Memo1->AddLine(entry); }
+void TQuorCopyPasteWin::AppendLog(const std::string& entry) {
+    // The copies in flight come first: their lines go in before this one (their own lines, applied
+    // now, go straight in).
+    if (!FApplyingCopies) ApplyCopies(true);
+    Memo1->AddLine(entry);
+}
 
 void TQuorCopyPasteWin::ProcessOneFile(const std::string& src, const std::string& dst, int64_t size, TOperation op,
                                        const std::wstring& expected) {
@@ -441,34 +446,36 @@ void TQuorCopyPasteWin::DeleteCopiedSource(const std::string& src, const std::ws
     }
 }
 
+void TQuorCopyPasteWin::ClearFileLine() {
+    ShowFileCaption("");
+    ShowFileBar(0, 0);
+}
+
 void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& walkDst, int64_t size, bool cut,
                                     const std::wstring& expected) {
-    std::string dst = cbIgnorSubDir->Checked() ? FlattenedDestination(walkDst) : walkDst;
+    const std::string dst = cbIgnorSubDir->Checked() ? FlattenedDestination(walkDst) : walkDst;
     ShowFileCaption("Copying " + src);
     ShowFileBar(0, 0);
-    auto clearFileLine = [this] {
-        ShowFileCaption("");
-        ShowFileBar(0, 0);
-    };
 
-    bool exists = dst == FLookedUpDest ? FLookedUpDestExists : FileExists(dst);
+    const bool exists = dst == FLookedUpDest ? FLookedUpDestExists : FileExists(dst);
     FLookedUpDest.clear();
+    // The create of the new file is what makes sure that the name is free: a file that came under it
+    // since it was looked up or listed makes the create fail, and is then treated as the existing
+    // file it is, with its question.
+    if (exists || !CopyCounted(src, dst, size, cut, expected, true, INVALID_FILE_ATTRIBUTES))
+        CopyOverExisting(src, walkDst, dst, size, cut, expected, exists);
+    ClearFileLine();
+}
+
+void TQuorCopyPasteWin::CopyOverExisting(const std::string& src, const std::string& walkDst, std::string dst,
+                                         int64_t size, bool cut, const std::wstring& expected, bool known) {
+    bool exists = known;
     if (!exists) {
-        // The create of the new file is what makes sure that the name is free: a file that came
-        // under it since it was looked up or listed makes the create fail, and is then treated as the
-        // existing file it is, with its question.
-        if (CopyCounted(src, dst, size, cut, expected, true, INVALID_FILE_ATTRIBUTES)) {
-            clearFileLine();
-            return;
-        }
         if (FDestNames && FDestNames->Covers(ExtractFileDir(dst))) FDestNames->Add(ExtractFileName(dst));
         const bool safe = DestinationFileIsSafe(walkDst);
         exists = safe && FLookedUpDest == dst && FLookedUpDestExists;
         FLookedUpDest.clear();
-        if (!safe) {
-            clearFileLine();
-            return;
-        }
+        if (!safe) return;
     }
 
     int action = AnswerOverwrite;
@@ -476,14 +483,24 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
     if (exists) {
         // The source itself under another name is never replaced, renamed or deleted.
         const std::string asked = dst;
-        if (CopiesOntoItself(src, dst, cut)) {
-            clearFileLine();
-            return;
-        }
+        if (CopiesOntoItself(src, dst, cut)) return;
         if (dst == asked) action = ResolveExistingFile(src, dst, size, oldAttributes);
     }
     if (action == AnswerOverwrite) CopyCounted(src, dst, size, cut, expected, false, oldAttributes);
-    clearFileLine();
+}
+
+void TQuorCopyPasteWin::CountCopied(const std::string& src, int64_t size, bool cut, const std::wstring& expected,
+                                    const FileState& copied, const FileState& read) {
+    FCopiedBytes += size;
+    ++FDoneFiles;
+    // Only a copy that completed in full gets here: its source may go.
+    if (cut) DeleteCopiedSource(src, expected, copied, read);
+    ShowSpeed("  Speed " + IntToStr(FCopiedBytes / ElapsedSince(FStartTick)) + "kbps");
+}
+
+void TQuorCopyPasteWin::CopyFailed(const std::string& src, const std::string& dst, DWORD error) {
+    AppendLog("\r\nBecause " + ::LastErrorText(error) + " Failed to copy file from " + src + " to " + dst);
+    ++FErrorFiles;
 }
 
 bool TQuorCopyPasteWin::CopyCounted(const std::string& src, const std::string& dst, int64_t size, bool cut,
@@ -491,8 +508,7 @@ bool TQuorCopyPasteWin::CopyCounted(const std::string& src, const std::string& d
     // What Cut may delete afterwards: the file as its copy found it.
     FileState copied;
     if (cut && !GetFileState(src, copied)) {
-        AppendLog("\r\nBecause " + LastErrorText() + " Failed to copy file from " + src + " to " + dst);
-        ++FErrorFiles;
+        CopyFailed(src, dst, GetLastError());
         return true;
     }
 
@@ -501,11 +517,7 @@ bool TQuorCopyPasteWin::CopyCounted(const std::string& src, const std::string& d
     const DWORD flags = COPY_FILE_RESTARTABLE | (onlyNew ? COPY_FILE_FAIL_IF_EXISTS : 0);
     for (;;) {
         if (CopyFileWithProgress(src.c_str(), dst.c_str(), CopyProgressRoutine, this, nullptr, flags)) {
-            FCopiedBytes += size;
-            ++FDoneFiles;
-            // Only a copy that completed in full gets here: its source may go.
-            if (cut) DeleteCopiedSource(src, expected, copied, read);
-            ShowSpeed("  Speed " + IntToStr(FCopiedBytes / ElapsedSince(FStartTick)) + "kbps");
+            CountCopied(src, size, cut, expected, copied, read);
             return true;
         }
         const DWORD error = GetLastError();
@@ -525,8 +537,7 @@ bool TQuorCopyPasteWin::CopyCounted(const std::string& src, const std::string& d
 
         // The old file stands as it was.
         if (oldAttributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(dst.c_str(), oldAttributes);
-        AppendLog("\r\nBecause " + ::LastErrorText(error) + " Failed to copy file from " + src + " to " + dst);
-        ++FErrorFiles;
+        CopyFailed(src, dst, error);
         return true;
     }
 }

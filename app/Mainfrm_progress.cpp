@@ -115,6 +115,7 @@ void TQuorCopyPasteWin::bbCancelClick(TObject*) {
         // walk polls.
         FPaused = false;
         FAbort = true;
+        SyncCopyPool();  // the copies in flight are cancelled, those not begun dropped
         return;
     }
 

@@ -241,6 +241,7 @@ bool TQuorCopyPasteWin::PumpDue() {
 
 void TQuorCopyPasteWin::bbPauseClick(TObject*) {
     FPaused = !FPaused;
+    SyncCopyPool();  // the copies in flight wait between two chunks, or go on
     if (FPaused) {
         bbPause->SetCaption("Go On");
         if (FCurrentAnimation) FCurrentAnimation->SetActive(false);

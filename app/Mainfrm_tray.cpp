@@ -67,6 +67,7 @@ void TQuorCopyPasteWin::StopForClose() {
     if (SearchRuns()) FStopSearch = true;
     FPaused = false;
     FAbort = true;
+    SyncCopyPool();
     for (TTimer* timer : {SearchTimer, ReclickBeginButton, ParamTimer4, SysClipTimer, Timer1, Timer2})
         timer->SetEnabled(false);
     TCustomForm* const questions[] = {FileExistsForm, FolderExistsForm, NewDir};

@@ -8,6 +8,7 @@
 // the code page holds only as a look-alike is never acted on under that look-alike.
 #include "Mainfrm.h"
 
+#include "Copypool.h"
 #include "Filetests.h"
 #include "Folderexists.h"
 #include "Operation.h"
@@ -111,7 +112,10 @@ int TQuorCopyPasteWin::RunOperation(TOperation op) {
     // The destination folder's names, for files given as sources and for a run without subfolders.
     FolderNames destNames(dest, false);
     FDestNames = Copies(op) ? &destNames : nullptr;
+    // Small copies run in flight while the walk goes on; every one is applied before the walk ends.
+    StartCopyPool(op);
     AtScopeEnd showFinalProgress([this] {
+        EndCopyPool();
         FlushProgress();
         FDeferProgress = false;
         FDestNames = nullptr;
@@ -132,6 +136,7 @@ int TQuorCopyPasteWin::RunOperation(TOperation op) {
             RunFolderSource(source, dest, op);
         }
     }
+    ApplyCopies(true);
     return 0;
 }
 
@@ -199,6 +204,7 @@ void TQuorCopyPasteWin::RunFolderSource(const std::string& source, const std::st
 
     bool made = false;
     if (Copies(op) && !cbIgnorSubDir->Checked()) {
+        if (CopyIsInFlightTo(target)) ApplyCopies(true);
         if (IsFolderLink(target)) {
             AppendLog(DestinationLinkSentence(target, FinalPathOf(target)));
             ++FErrorFiles;
@@ -299,6 +305,8 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
     }
 
     const bool makesFolders = Copies(op) && !cbIgnorSubDir->Checked();
+    // A file in flight to the same name (another spelling of it) is there first, as in walk order.
+    if (makesFolders && CopyIsInFlightTo(d)) ApplyCopies(true);
     int answer = AnswerUpdate;
     if (makesFolders && IsFolderLink(d)) {
         // Whatever the answer, it would be carried out on what the link leads to.
@@ -365,6 +373,10 @@ void TQuorCopyPasteWin::WalkFile(const std::string& src, const std::string& dst,
 
 void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& dst, int64_t size, TOperation op,
                                    const std::wstring& expected) {
+    // A file that is not copied in flight comes after every one that is: whatever it logs, asks or
+    // does at the destination follows their results. So does one whose name a copy in flight takes.
+    const bool inFlight = MayCopyInFlight(op, size);
+    if (!inFlight || CopyIsInFlightTo(dst)) ApplyCopies(true);
     if (op == TOperation::Delete && !expected.empty()) {
         // Checked and deleted through one handle: one open of the file does for both.
         DeletionHandle file(path);
@@ -395,10 +407,18 @@ void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& d
             actual = TOperation::Copy;
         }
     }
+    if (!elsewhere.empty()) ApplyCopies(true);
     if (Copies(op) && !DestinationFileIsSafe(dst)) {
         FLookedUpDest.clear();
         return;
     }
+    if (inFlight && elsewhere.empty() && FLookedUpDest == dst && !FLookedUpDestExists) {
+        // Free when it was looked up or listed: copied on a worker while the walk goes on.
+        FLookedUpDest.clear();
+        SubmitCopy(path, dst, size, op == TOperation::Cut, expected);
+        return;
+    }
+    ApplyCopies(true);
     if (Copies(op) && size >= kLongCopyBytes) FlushProgress();
 
     const int64_t doneBefore = FDoneFiles;
@@ -474,6 +494,7 @@ bool TQuorCopyPasteWin::LinkWouldLoop(const std::wstring& target) const {
 }
 
 int TQuorCopyPasteWin::AskFolderQuestion(const std::string& folder) {
+    ApplyCopies(true);
     TFolderExistsForm* dialog = FolderExistsForm;
     if (dialog == nullptr) return AnswerSkip;
     if (dialog->cbSameSelection->Checked()) return dialog->cbSameSelection->Tag;
@@ -484,13 +505,17 @@ int TQuorCopyPasteWin::AskFolderQuestion(const std::string& folder) {
 }
 
 void TQuorCopyPasteWin::RemoveLinkOrLog(const std::string& link) {
+    // Copies in flight may read through the link.
+    ApplyCopies(true);
     if (!RemoveFolderLink(link)) AppendLog(UnremovableLinkSentence(link));
 }
 
 void TQuorCopyPasteWin::WaitWhilePaused() {
     if (FPaused) FlushProgress();
+    SyncCopyPool();
     while (FPaused && !FAbort) {
         Application->ProcessMessages();
+        SyncCopyPool();
         // Wakes early for input, so "Go On" and "Cancel" act at once.
         if (FPaused && !FAbort) MsgWaitForMultipleObjectsEx(0, nullptr, kPausePollMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }

@@ -16,6 +16,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -358,6 +359,56 @@ int EngineCostsBenchmark(const BenchOptions& options) {
     if (!options.Has("keep")) RunShell("rm -rf " + data.root);
     return 0;
 }
+
+// Copy by "Begin" on a window with the small files copied by 1 (on the window's own thread), 2, 3 and
+// 4 worker threads, on a tree of folders of 100 files and on one folder of as many files.
+int WorkersBenchmark(const BenchOptions& options) {
+    const int files = std::max(100, options.GetInt("files", 4000)) / 100 * 100;
+    const int runs = std::max(1, options.GetInt("runs", 3));
+    BenchData data;
+    data.root = options.Get("dir", "/tmp/quorcopy-workers-" + std::to_string(GetCurrentProcessId()));
+    std::printf("data in %s: %d files of 4 KiB in %d folders, as many in one folder\n", data.root.c_str(), files,
+                files / 100);
+    RunShell("rm -rf " + data.root + " && mkdir -p " + data.root + "/out && cd " + data.root +
+             " && for n in $(seq 0 " + std::to_string(files / 100 - 1) +
+             "); do mkdir -p tree/d$n; head -c $((4096 * 100)) /dev/urandom | split -b 4096 -a 3 -d"
+             " --additional-suffix=.dat - tree/d$n/file; done && mkdir flat && head -c $((4096 * " +
+             std::to_string(files) + ")) /dev/urandom | split -b 4096 -a 5 -d --additional-suffix=.dat - flat/file" +
+             " && sync");
+    EngineWindow engine;
+    const std::string out = data.Unix("out/copy");
+    const auto freshFolder = [&] { RunShell("rm -rf " + out + " && mkdir -p " + out + " && sync"); };
+    for (const char* name : {"tree", "flat"}) {
+        std::vector<Contender> ways;
+        for (int workers : {1, 2, 3, 4}) {
+            ways.push_back({workers == 1 ? std::string("one thread (no workers)") : std::to_string(workers) + " workers",
+                            [&, name, workers] {
+                                SetCopyWorkersForRuns(workers);
+                                return engine.Run(TOperation::Copy, data.Win(name), WindowsPath(out), nullptr);
+                            },
+                            freshFolder,
+                            [&, name] { return SameContent(data.Unix(name), out + "/" + name, true, data.root); }});
+        }
+        const ContenderTimes results = RunContenders(ways, runs);
+        std::printf("\nCopy of %d files of 4 KiB %s (median of %d, interleaved; ratio = one thread / this)\n", files,
+                    std::string(name) == "tree" ? ("in " + std::to_string(files / 100) + " folders").c_str()
+                                                : "in one folder",
+                    runs);
+        const double single = Median(results.times[0]);
+        PrintContenderRows(ways, results, 26, [&](size_t c, double median) {
+            std::printf(" %8.3f s   speed-up %5.2f   result %s", median, median > 0 ? single / median : 0.0,
+                        results.verdicts[c].c_str());
+        });
+        std::fflush(stdout);
+    }
+    SetCopyWorkersForRuns(-1);
+    if (!options.Has("keep")) RunShell("rm -rf " + data.root);
+    return 0;
+}
+
+const bool registeredWorkers = RegisterBenchmark(
+    "engine-workers", "Copy by Begin on a window with 1 to 4 copy threads, a tree and one folder (--files=N)",
+    WorkersBenchmark);
 
 const bool registeredCosts = RegisterBenchmark(
     "engine-costs", "what one file costs the walk on a real window, piece by piece (--count=N)", EngineCostsBenchmark);

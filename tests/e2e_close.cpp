@@ -190,6 +190,34 @@ TEST_P(CloseDuringRun, CancelsTheCopyInFlightAndLeavesNoPartialFile) {
     EXPECT_EQ(kSize, (int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow) << "the source is untouched";
 }
 
+TEST_P(CloseDuringRun, StopsTheSmallCopiesInFlightAndLeavesOnlyWholeOnes) {
+    // Small files, which the run copies several at a time on worker threads.
+    const std::string src = work.Folder("small");
+    const std::string out = work.Path() + "\\out";
+    constexpr int kFolders = 6, kFilesEach = 100;
+    for (int f = 0; f < kFolders; ++f) {
+        const std::string folder = work.Folder("small\\f" + std::to_string(f));
+        for (int i = 0; i < kFilesEach; ++i)
+            ASSERT_TRUE(WriteBytes(folder + "\\" + std::to_string(i) + ".txt",
+                                   std::string(3000 + i, static_cast<char>('a' + f))));
+    }
+    const std::map<std::string, std::string> before = FilesIn(src);
+
+    ASSERT_NO_FATAL_FAILURE(Start(src, "rbCopy", out));
+    ASSERT_TRUE(WaitUntil([&] { return CountFiles(out) > 0; }, kRunStartMs, 5)) << "the copy does not start";
+    ASSERT_NO_FATAL_FAILURE(Close(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(ExpectEnded());
+
+    // Every copy left is whole; whatever was cut short is gone.
+    const std::map<std::string, std::string> copies = FilesIn(out + "\\small");
+    EXPECT_LT(copies.size(), before.size()) << "the run went on to the end";
+    for (const auto& copy : copies) {
+        ASSERT_EQ(1u, before.count(copy.first)) << "not a source's name: " << copy.first;
+        EXPECT_EQ(before.at(copy.first), copy.second) << copy.first << " is partial";
+    }
+    EXPECT_EQ(before, FilesIn(src)) << "the sources are untouched";
+}
+
 INSTANTIATE_TEST_SUITE_P(EachWay, CloseDuringRun,
                          ::testing::Values(CloseWay::CloseButton, CloseWay::CloseWhilePaused, CloseWay::EndOfSession),
                          [](const ::testing::TestParamInfo<CloseWay>& info) {

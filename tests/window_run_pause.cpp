@@ -36,19 +36,6 @@ void WriteLarge(const std::string& path, int64_t size) {
 
 class RunPause : public RunTest {
 protected:
-    // Steps run one after another from a timer that ticks inside the run; a step returns true when
-    // it has done its part.
-    void Steps(std::vector<std::function<bool()>> steps) {
-        steps_ = std::move(steps);
-        next_ = 0;
-        auto* timer = new TTimer(Win);
-        timer->SetInterval(1);
-        timer->SetOnTimer([this](TObject*) {
-            if (next_ < steps_.size() && steps_[next_]()) ++next_;
-        });
-    }
-    size_t StepsDone() const { return next_; }
-
     // Part of the large file is written at its destination (the bar on screen follows a few times
     // a second, so it may not have shown the copy yet).
     bool CopyUnderWay() const {
@@ -66,9 +53,6 @@ protected:
         WriteLarge(Large(), kLargeSize);
         dir.File("later\\after.txt", "after");
     }
-
-    std::vector<std::function<bool()>> steps_;
-    size_t next_ = 0;
 };
 
 TEST_F(RunPause, PauseAndGoOnDuringALargeCopyGiveTheSameBytes) {

@@ -116,6 +116,19 @@ protected:
 
     bool Idle() const { return Win->bbBegin->Enabled() && !Win->bbPause->Visible(); }
 
+    // Steps run one after another from a timer that ticks inside the run (its pumps); a step returns
+    // true when it has done its part. The timer belongs to the window there is now.
+    void Steps(std::vector<std::function<bool()>> steps) {
+        steps_ = std::move(steps);
+        next_ = 0;
+        auto* timer = new TTimer(Win);
+        timer->SetInterval(1);
+        timer->SetOnTimer([this](TObject*) {
+            if (next_ < steps_.size() && steps_[next_]()) ++next_;
+        });
+    }
+    size_t StepsDone() const { return next_; }
+
     // Lets a section's fold animation run to its end; the open section's index changes only then.
     void Settle() {
         ASSERT_TRUE(PumpUntil([this] { return !Win->Timer3->Enabled(); }));
@@ -127,4 +140,8 @@ protected:
     std::function<TModalResult()> FolderAnswer, FileAnswer;
     int FolderQuestions = 0, FileQuestions = 0;
     std::vector<std::string> FolderLabels;
+
+private:
+    std::vector<std::function<bool()>> steps_;
+    size_t next_ = 0;
 };

@@ -296,6 +296,16 @@ std::string TempFolder::CopyIn(const std::string& file) const {
     return !path_.empty() && CopyFileA(file.c_str(), target.c_str(), FALSE) ? target : std::string();
 }
 
+std::string PseudoRandomBytes(size_t size, uint32_t seed) {
+    std::string bytes(size, '\0');
+    uint32_t x = seed * 2654435761u + 3;
+    for (char& c : bytes) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
 std::vector<std::string> NamesIn(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;

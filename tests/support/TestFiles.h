@@ -53,6 +53,9 @@ private:
     HANDLE handle_;
 };
 
+// `size` bytes that differ from offset to offset; files made with other seeds differ everywhere.
+std::string PseudoRandomBytes(size_t size, uint32_t seed);
+
 // Text of the code page as UTF-16 (embedded zeros kept), and UTF-16 as UTF-8.
 std::wstring Wide(const std::string& text);
 std::string Utf8(const std::wstring& text);

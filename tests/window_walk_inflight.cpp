@@ -1,0 +1,307 @@
+// Small files copied in flight on worker threads, through the real main window: the same log, the
+// same counters and the same files as a run that copies one file after another; a file that came
+// under a free name is asked about at its turn, before anything is copied to it; "Pause" holds every
+// worker and each copy goes on where it stood; "Cancel" stops them and leaves nothing partial.
+#include "window_walk_fixture.h"
+
+#include "Conflictform.h"
+#include "Copypool.h"
+#include "copypool_chunks.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace test_support;
+using namespace walk_test;
+
+namespace {
+
+constexpr int64_t kSmall = 3 * 256 * 1024 + 100;  // copied in flight; a few chunks each
+
+using pool_test::ChunkRecorder;
+
+std::string Pattern(size_t size, uint32_t seed) { return PseudoRandomBytes(size, seed); }
+
+// The file names of a folder in the order the walk meets them (the system's listing order).
+std::vector<std::string> ListingOrder(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.cFileName);
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+    return names;
+}
+
+// The log between the start and the end time: what the walk wrote, without the clock.
+std::string BetweenTimes(const std::string& log) {
+    const size_t start = log.find("\r\nStarting Time ");
+    const size_t from = start == std::string::npos ? start : log.find("\r\n", start + 2);
+    const size_t to = log.rfind("\r\nEnding Time ");
+    if (from == std::string::npos || to == std::string::npos || to < from) return "(no walk in the log)";
+    return log.substr(from, to - from);
+}
+
+class InFlight : public RunTest {
+protected:
+    void TearDown() override {
+        SetCopyWorkersForRuns(-1);
+        RunTest::TearDown();
+    }
+
+    // `count` files of `size` bytes in `folder` (below the test's folder); their paths.
+    std::vector<std::string> Files(const std::string& folder, int count, size_t size, uint32_t seed = 1) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i)
+            paths.push_back(dir.File(folder + "\\f" + std::to_string(i) + ".bin",
+                                     Pattern(size, seed + static_cast<uint32_t>(i))));
+        return paths;
+    }
+
+    int Chunked() const { return seen.Calls(); }
+
+    ChunkRecorder seen;
+};
+
+// ---- The same run either way ----
+
+// What a run leaves: its walk's log, its report, what was asked (with the counters at that moment),
+// and the trees of the sources and the destination.
+struct RunOutcome {
+    std::string walkLog;
+    Report report;
+    std::vector<std::string> questions;
+    Snapshot sources, destination;
+};
+
+struct SameRunCase {
+    const char* name;
+    TOperation op;
+};
+
+void PrintTo(const SameRunCase& c, std::ostream* os) { *os << c.name; }
+
+class SameRun : public InFlight, public testing::WithParamInterface<SameRunCase> {
+protected:
+    // Small files in three folders with, between them: two small sources that another program holds
+    // without sharing (their copies fail), a large file (copied on the window's thread), a large one
+    // held the same way, an existing destination folder with two files that are asked about (one
+    // read-only); for Cut, a small source that cannot be deleted.
+    void Lay() {
+        Files("src\\a", 25, 3000, 1);
+        Files("src\\b", 25, static_cast<size_t>(kSmall), 100);
+        Files("src\\c", 25, 1500, 200);
+        dir.File("src\\b\\large.bin", Pattern(3 << 20, 7));
+        dir.File("src\\c\\held large.bin", Pattern(2 << 20, 8));
+        dir.File("top.txt", "a top-level file");
+        dir.File("out\\src\\c\\f3.bin", "an older copy");
+        dir.File("out\\src\\c\\f4.bin", "a read-only copy");
+        ASSERT_TRUE(SetFileAttributesA((dir / "out\\src\\c\\f4.bin").c_str(), FILE_ATTRIBUTE_READONLY));
+        held_.clear();
+        for (const char* name : {"src\\a\\f7.bin", "src\\b\\f20.bin", "src\\c\\held large.bin"})
+            held_.push_back(std::make_unique<HeldOpen>(dir / name, GENERIC_READ, 0));
+        if (GetParam().op == opCut)
+            held_.push_back(std::make_unique<HeldOpen>(dir / "src\\a\\f9.bin", GENERIC_READ, FILE_SHARE_READ));
+        // Names the code page holds only as look-alikes: Copy logs them where the walk meets them.
+        for (const char* folder : {"src\\a", "src\\b", "src\\c"}) WriteWide(dir / folder, L"\u03a9 omega.bin", "omega");
+    }
+
+    RunOutcome RunWith(int workers) {
+        RunOutcome outcome;
+        SetCopyWorkersForRuns(workers);
+        MakeWindow();
+        FolderAnswer = [] { return TModalResult(AnswerUpdate); };  // into the existing folder
+        FileAnswer = [&] {
+            outcome.questions.push_back(FileExistsForm->FileLabel->Caption() + " done " +
+                                        std::to_string(Win->FDoneFiles) + " errors " +
+                                        std::to_string(Win->FErrorFiles) + " log " + std::to_string(Log().size()));
+            return TModalResult(AnswerOverwrite);
+        };
+        Prepare(GetParam().op, {dir / "src", dir / "top.txt"}, dir / "out");
+        Begin();
+        held_.clear();
+        outcome.walkLog = BetweenTimes(Log());
+        outcome.report = LastReport();
+        outcome.sources = TakeSnapshot(dir / "src");
+        outcome.destination = TakeSnapshot(dir / "out");
+        return outcome;
+    }
+
+    void Reset() {
+        SetFileAttributesA((dir / "out\\src\\c\\f4.bin").c_str(), FILE_ATTRIBUTE_NORMAL);
+        RunHost("rm -rf " + Quoted(HostName(dir / "src")) + " " + Quoted(HostName(dir / "out")) + " " +
+                Quoted(HostName(dir / "top.txt")));
+    }
+
+    std::vector<std::unique_ptr<HeldOpen>> held_;
+};
+
+TEST_P(SameRun, GivesTheSerialRunsLogCountsQuestionsAndFiles) {
+    ASSERT_NO_FATAL_FAILURE(Lay());
+    const RunOutcome serial = RunWith(1);
+    EXPECT_EQ(0, Chunked()) << "one file after another: no worker";
+    Reset();
+    ASSERT_NO_FATAL_FAILURE(Lay());
+    seen->slowMs = 2;  // the copies in flight end late: nothing may overtake their results
+    const RunOutcome pooled = RunWith(4);
+    EXPECT_GT(Chunked(), 0) << "the small files went to the workers";
+
+    EXPECT_EQ(serial.walkLog, pooled.walkLog);
+    EXPECT_EQ(serial.questions, pooled.questions);
+    EXPECT_EQ(serial.report.all, pooled.report.all);
+    EXPECT_EQ(serial.report.copied, pooled.report.copied);
+    EXPECT_EQ(serial.report.errors, pooled.report.errors);
+    EXPECT_EQ(serial.report.size, pooled.report.size);
+    EXPECT_EQ(serial.sources, pooled.sources);
+    EXPECT_EQ(serial.destination, pooled.destination);
+
+    // The run is what it should be, not only the same twice: the three held sources, the three
+    // look-alike names (and for Cut the source that cannot go) logged, the two files asked about
+    // replaced (the read-only one too).
+    const int cutFailure = GetParam().op == opCut ? 1 : 0;
+    EXPECT_EQ(81, pooled.report.all);
+    EXPECT_EQ(75, pooled.report.copied);
+    EXPECT_EQ(6 + cutFailure, pooled.report.errors) << pooled.walkLog;
+    EXPECT_EQ(3, Count(pooled.walkLog, " has a name that the system code page cannot hold"));
+    EXPECT_EQ(3, Count(pooled.walkLog, " Failed to copy file from "));
+    EXPECT_EQ(cutFailure, Count(pooled.walkLog, " is copied but failed to be deleted!"));
+    ASSERT_EQ(2u, pooled.questions.size());
+    EXPECT_EQ(ReadBytes(dir / "out\\src\\c\\f3.bin"), Pattern(1500, 203));
+    EXPECT_EQ(ReadBytes(dir / "out\\src\\c\\f4.bin"), Pattern(1500, 204));
+    if (GetParam().op == opCut) {
+        EXPECT_TRUE(Exists(dir / "src\\a\\f9.bin"));
+        EXPECT_FALSE(Exists(dir / "src\\a\\f8.bin"));
+        EXPECT_TRUE(Exists(dir / "src\\a\\f7.bin")) << "not copied, not deleted";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CopyAndCut, SameRun,
+                         testing::Values(SameRunCase{"Copy", opCopy}, SameRunCase{"Cut", opCut}),
+                         [](const testing::TestParamInfo<SameRunCase>& info) { return info.param.name; });
+
+// ---- A name taken meanwhile ----
+
+TEST_F(InFlight, AFileThatCameUnderAFreeNameIsAskedAboutAtItsTurnBeforeItIsCopied) {
+    SetCopyWorkersForRuns(3);
+    MakeWindow();
+    Files("src", 60, 2000);
+    const std::vector<std::string> order = ListingOrder(dir / "src");
+    ASSERT_EQ(60u, order.size());
+    const std::string late = order[45];
+    const std::string lateCopy = dir / ("out\\src\\" + late);
+    // The destination folder is new: no name in it is looked up. While the first copies run, another
+    // program puts a file under a name still to come.
+    seen->first = [&](const std::string&) { WriteBytes(lateCopy, "came meanwhile"); };
+    std::string asked, contentWhenAsked;
+    int64_t doneWhenAsked = -1;
+    FileAnswer = [&] {
+        asked = FileExistsForm->FileLabel->Caption();
+        contentWhenAsked = ReadBytes(lateCopy);
+        doneWhenAsked = Win->FDoneFiles;
+        return TModalResult(AnswerOverwrite);
+    };
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    Begin();
+
+    ASSERT_EQ(1, FileQuestions);
+    EXPECT_EQ(lateCopy, asked);
+    EXPECT_EQ("came meanwhile", contentWhenAsked) << "asked before anything was copied to it";
+    EXPECT_EQ(45, doneWhenAsked) << "every earlier file's copy is counted, no later one";
+    EXPECT_EQ(ReadBytes(dir / ("src\\" + late)), ReadBytes(lateCopy));
+    const Report r = LastReport();
+    EXPECT_EQ(60, r.copied);
+    EXPECT_EQ(0, r.errors);
+    EXPECT_EQ(TakeSnapshot(dir / "src"), TakeSnapshot(dir / "out\\src"));
+}
+
+// ---- Pause and Cancel ----
+
+TEST_F(InFlight, PauseHoldsEveryWorkerAndEachCopyGoesOnWhereItStood) {
+    const int workers = 3;
+    SetCopyWorkersForRuns(workers);
+    MakeWindow();
+    Files("src", 40, static_cast<size_t>(kSmall));
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    int atPause = -1, ticks = 0, mostWhilePaused = -1;
+    Snapshot whilePaused;
+    Steps({
+        [&] {
+            if (Chunked() < 2) return false;
+            Win->bbPauseClick(Win->bbPause);
+            atPause = Chunked();
+            return true;
+        },
+        [&] {
+            // Each worker finishes at most the chunk it is in; then nothing moves.
+            mostWhilePaused = Chunked();
+            if (++ticks == 10) whilePaused = TakeSnapshot(dir / "out");
+            return ticks >= 30;
+        },
+        [&] {
+            EXPECT_EQ(whilePaused, TakeSnapshot(dir / "out")) << "nothing was written while paused";
+            Win->bbPauseClick(Win->bbPause);
+            return true;
+        },
+    });
+    Begin();
+    ASSERT_EQ(3u, StepsDone()) << "the run ended before it could be paused";
+    EXPECT_LE(mostWhilePaused, atPause + workers);
+    EXPECT_LT(mostWhilePaused, 40 * 4) << "paused before the end";
+    EXPECT_EQ(TakeSnapshot(dir / "src"), TakeSnapshot(dir / "out\\src"));
+    const Report r = LastReport();
+    EXPECT_EQ(40, r.copied);
+    EXPECT_EQ(0, r.errors);
+    EXPECT_EQ(0, Count(Log(), "User abort!"));
+    std::lock_guard<std::mutex> hold(seen->lock);
+    EXPECT_EQ(40u, seen->done.size());
+    for (const auto& job : seen->done) {
+        for (size_t k = 1; k < job.second.size(); ++k)
+            EXPECT_GT(job.second[k], job.second[k - 1]) << job.first << ": started again";
+    }
+}
+
+TEST_F(InFlight, CancelStopsEveryWorkerAndLeavesOnlyWholeCopies) {
+    const int workers = 4;
+    SetCopyWorkersForRuns(workers);
+    MakeWindow();
+    Files("src", 80, static_cast<size_t>(kSmall));
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    int atCancel = -1;
+    Steps({
+        [&] {
+            if (Chunked() < 6) return false;
+            Win->bbCancelClick(Win->bbCancel);
+            atCancel = Chunked();
+            return true;
+        },
+    });
+    Begin();
+    ASSERT_EQ(1u, StepsDone());
+    EXPECT_LE(Chunked(), atCancel + workers) << "a worker went on after the cancel";
+
+    const Snapshot sources = TakeSnapshot(dir / "src");
+    const Snapshot copies = TakeSnapshot(dir / "out\\src");
+    for (const auto& copy : copies) {
+        ASSERT_EQ(1u, sources.count(copy.first)) << "not a source's name: " << copy.first;
+        EXPECT_EQ(sources.at(copy.first), copy.second) << copy.first << " is partial";
+    }
+    EXPECT_LT(copies.size(), sources.size()) << "the cancel came before the end";
+    const Report r = LastReport();
+    EXPECT_EQ(static_cast<long long>(copies.size()), r.copied);
+    EXPECT_EQ(Count(WalkLog(), " Failed to copy file from "), r.errors);
+    EXPECT_LE(r.errors, workers);
+    // The files not begun are dropped as a walk that stops at the cancel never meets them.
+    EXPECT_EQ(r.all, r.copied + r.errors);
+    EXPECT_EQ(1, Count(Log(), "\r\nUser abort!"));
+    EXPECT_EQ(1, Count(Log(), "\r\n**Report**"));
+    EXPECT_TRUE(Idle());
+}
+
+}  // namespace
