@@ -443,7 +443,6 @@ bool TQuorCopyPasteWin::DestinationFileIsSafe(const std::string& dst) {
     const DWORD attributes = GetFileAttributesA(target.c_str());
     FLookedUpDestExists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     if (!FLookedUpDestExists) return true;
-    FlushProgress();  // the file-exists question may come up now
     const std::wstring final = FinalPathOf(target);
     const std::wstring folder = FinalPathOf(ExtractFileDir(target));
     if (final.empty() || folder.empty() || SamePathText(final, folder + L"\\" + Widen(ExtractFileName(target))))
