@@ -42,18 +42,6 @@ TColor FrameColor(int index) { return index % 2 == 0 ? kEvenFrame : kOddFrame; }
 
 long long WholeDays(TDateTime v) { return static_cast<long long>(v); }
 
-// Holds a container's alignment while several of its children change, and aligns it once at the end.
-class AlignBatch {
-public:
-    explicit AlignBatch(TControl* container) : container_(container) { container_->DisableAlign(); }
-    ~AlignBatch() { container_->EnableAlign(); }
-    AlignBatch(const AlignBatch&) = delete;
-    AlignBatch& operator=(const AlignBatch&) = delete;
-
-private:
-    TControl* container_;
-};
-
 // Brings each control to the front of its siblings in turn (the last one ends on top), unless they
 // lie so already: moving a window in the z-order costs milliseconds here, even a hidden one.
 void BringToFrontInTurn(std::initializer_list<TControl*> controls) {
@@ -201,7 +189,7 @@ void TQuorCopyPasteWin::OpenSection(int index) {
     // for the progress section. The section that was open fills what the others leave until the
     // animation folds it.
     {
-        const AlignBatch folding(ScrollBox2);
+        const TAlignLock folding(*ScrollBox2);
         for (int i = 0; i < FSectionCount; ++i) {
             if (i == open) continue;
             const int height = (i == kDestinationSection && noDestination) ? 1 : FSectionLabels[i]->Height();
@@ -215,7 +203,7 @@ void TQuorCopyPasteWin::OpenSection(int index) {
     // takes the space between them. Top and bottom sections keep their heights, so this one pass
     // places them as a pass after each change would.
     {
-        const AlignBatch stacking(ScrollBox2);
+        const TAlignLock stacking(*ScrollBox2);
         for (int i = 0; i < FSectionCount; ++i) FSectionPanels[i]->SetAlign(alTop);
         for (int i = FSectionCount - 1; i > index; --i) FSectionPanels[i]->SetAlign(alBottom);
         FSectionPanels[index]->SetAlign(alClient);
