@@ -8,6 +8,7 @@
 #include "Copypool.h"
 #include "copypool_chunks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -49,6 +50,15 @@ std::string BetweenTimes(const std::string& log) {
     return log.substr(from, to - from);
 }
 
+// What a run of 60 new files met when another program put a file (spelt `spelling` of the 46th name)
+// into the new destination folder while the first copies ran, and the question about it was answered.
+struct LateArrival {
+    std::string late;      // the source's name
+    std::string lateCopy;  // its destination, as the walk spells it
+    std::string asked, contentWhenAsked;
+    int64_t doneWhenAsked = -1;
+};
+
 class InFlight : public RunTest {
 protected:
     void TearDown() override {
@@ -63,6 +73,41 @@ protected:
             paths.push_back(dir.File(folder + "\\f" + std::to_string(i) + ".bin",
                                      Pattern(size, seed + static_cast<uint32_t>(i))));
         return paths;
+    }
+
+    LateArrival RunWithLateArrival(const std::function<std::string(const std::string&)>& spelling, int answer) {
+        SetCopyWorkersForRuns(3);
+        MakeWindow();
+        Files("src", 60, 2000);
+        const std::vector<std::string> order = ListingOrder(dir / "src");
+        LateArrival met;
+        if (order.size() != 60u) {
+            ADD_FAILURE() << "the sources were not laid";
+            return met;
+        }
+        met.late = order[45];
+        met.lateCopy = dir / ("out\\src\\" + met.late);
+        // The destination folder is new: no name in it is looked up. While the first copies run,
+        // another program puts a file under a name still to come.
+        const std::string arrival = dir / ("out\\src\\" + spelling(met.late));
+        seen->first = [arrival](const std::string&) { WriteBytes(arrival, "came meanwhile"); };
+        FileAnswer = [this, &met, answer] {
+            met.asked = FileExistsForm->FileLabel->Caption();
+            met.contentWhenAsked = ReadBytes(met.lateCopy);
+            met.doneWhenAsked = Win->FDoneFiles;
+            return TModalResult(answer);
+        };
+        Prepare(opCopy, {dir / "src"}, dir / "out");
+        Begin();
+        FileAnswer = nullptr;
+        return met;
+    }
+
+    void ExpectAskedAtItsTurn(const LateArrival& met) {
+        EXPECT_EQ(1, FileQuestions);
+        EXPECT_EQ(met.lateCopy, met.asked);
+        EXPECT_EQ("came meanwhile", met.contentWhenAsked) << "asked before anything was copied to it";
+        EXPECT_EQ(45, met.doneWhenAsked) << "every earlier file's copy is counted, no later one";
     }
 
     int Chunked() const { return seen.Calls(); }
@@ -189,37 +234,48 @@ INSTANTIATE_TEST_SUITE_P(CopyAndCut, SameRun,
 // ---- A name taken meanwhile ----
 
 TEST_F(InFlight, AFileThatCameUnderAFreeNameIsAskedAboutAtItsTurnBeforeItIsCopied) {
-    SetCopyWorkersForRuns(3);
-    MakeWindow();
-    Files("src", 60, 2000);
-    const std::vector<std::string> order = ListingOrder(dir / "src");
-    ASSERT_EQ(60u, order.size());
-    const std::string late = order[45];
-    const std::string lateCopy = dir / ("out\\src\\" + late);
-    // The destination folder is new: no name in it is looked up. While the first copies run, another
-    // program puts a file under a name still to come.
-    seen->first = [&](const std::string&) { WriteBytes(lateCopy, "came meanwhile"); };
-    std::string asked, contentWhenAsked;
-    int64_t doneWhenAsked = -1;
-    FileAnswer = [&] {
-        asked = FileExistsForm->FileLabel->Caption();
-        contentWhenAsked = ReadBytes(lateCopy);
-        doneWhenAsked = Win->FDoneFiles;
-        return TModalResult(AnswerOverwrite);
-    };
-    Prepare(opCopy, {dir / "src"}, dir / "out");
-    Begin();
-
-    ASSERT_EQ(1, FileQuestions);
-    EXPECT_EQ(lateCopy, asked);
-    EXPECT_EQ("came meanwhile", contentWhenAsked) << "asked before anything was copied to it";
-    EXPECT_EQ(45, doneWhenAsked) << "every earlier file's copy is counted, no later one";
-    EXPECT_EQ(ReadBytes(dir / ("src\\" + late)), ReadBytes(lateCopy));
+    const LateArrival met = RunWithLateArrival([](const std::string& name) { return name; }, AnswerOverwrite);
+    ExpectAskedAtItsTurn(met);
+    EXPECT_EQ(ReadBytes(dir / ("src\\" + met.late)), ReadBytes(met.lateCopy));
     const Report r = LastReport();
     EXPECT_EQ(60, r.copied);
     EXPECT_EQ(0, r.errors);
     EXPECT_EQ(TakeSnapshot(dir / "src"), TakeSnapshot(dir / "out\\src"));
 }
+
+// The file comes spelt in another case: to the system that is the same name, so it is asked about
+// just the same, and the folder never holds the two spellings side by side, whatever the answer.
+struct CaseTwinCase {
+    const char* name;
+    int answer;
+    bool replaced;  // the copy takes the file's place
+};
+
+void PrintTo(const CaseTwinCase& c, std::ostream* os) { *os << c.name; }
+
+class CaseTwin : public InFlight, public testing::WithParamInterface<CaseTwinCase> {};
+
+TEST_P(CaseTwin, AFileThatCameUnderAnotherCaseIsAskedAboutAndNeverDoubled) {
+    const CaseTwinCase c = GetParam();
+    const LateArrival met = RunWithLateArrival([](const std::string& name) { return UpperCase(name); }, c.answer);
+    ASSERT_NE(met.late, UpperCase(met.late));
+    ExpectAskedAtItsTurn(met);
+    const std::vector<std::string> names = ListingOrder(dir / "out\\src");
+    EXPECT_EQ(60u, names.size());
+    EXPECT_EQ(1, std::count_if(names.begin(), names.end(),
+                               [&](const std::string& name) { return UpperCase(name) == UpperCase(met.late); }))
+        << "one file under the name, in one spelling";
+    EXPECT_EQ(c.replaced ? ReadBytes(dir / ("src\\" + met.late)) : std::string("came meanwhile"),
+              ReadBytes(met.lateCopy));
+    const Report r = LastReport();
+    EXPECT_EQ(c.replaced ? 60 : 59, r.copied);
+    EXPECT_EQ(0, r.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CaseTwin,
+                         testing::Values(CaseTwinCase{"Overwrite", AnswerOverwrite, true},
+                                         CaseTwinCase{"Skip", AnswerSkip, false}),
+                         [](const testing::TestParamInfo<CaseTwinCase>& info) { return info.param.name; });
 
 // ---- Pause and Cancel ----
 
