@@ -187,7 +187,9 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
     std::string written = temporary ? std::string() : std::string(dst);  // the name the data goes under
     if (!out.Valid()) {
         // Tried as a new file first: under Wine a look-up of a missing name costs as much as creating
-        // it, and most destinations do not exist yet.
+        // it, and most destinations do not exist yet. The create is then the one look-up of the name;
+        // under Wine it reads through the whole folder, letter case ignored, whatever the flags
+        // (FILE_FLAG_POSIX_SEMANTICS spares nothing and makes no second spelling: `bench folder-names`).
         auto create = [&](const std::string& path, DWORD attributes) {
             return FileHandle(CreateFileA(
                 path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
