@@ -100,7 +100,7 @@ int FolderNamesBenchmark(const BenchOptions& options) {
                              {"FILE_FLAG_POSIX_SEMANTICS", FILE_FLAG_POSIX_SEMANTICS, data.Win("posix")}};
     const std::vector<char> bytes(4096, 'x');
     std::printf("data in %s: two folders filled to %d files of 4 KiB, side by side\n", data.root.c_str(), files);
-    std::printf("\nmicroseconds per call, on one thread (create: the CreateFileA of a new file alone)\n");
+    std::printf("\nmicroseconds per call, on one thread (create: the CreateFileA alone, over the step's new files)\n");
     std::printf("  %7s   %-28s %-28s %-28s\n", "files", "create", "open of a missing name", "open of a held name");
     std::printf("  %7s   %-13s %-14s %-13s %-14s %-13s %-14s\n", "", "plain", "posix flag", "plain", "posix flag",
                 "plain", "posix flag");
