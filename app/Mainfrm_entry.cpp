@@ -15,9 +15,13 @@ constexpr DWORD kHandOverMaxBytes = 32767;
 
 void PlaceTopMost(HWND window) { SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
-// Top-most with no window above it, hidden ones included.
+// Top-most with no window above it but its own (a window it owns always lies above it), hidden
+// windows included.
 bool FirstOnTop(HWND window) {
-    return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) && !GetWindow(window, GW_HWNDPREV);
+    if (!(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
+    for (HWND above = GetWindow(window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+        if (GetAncestor(above, GA_ROOTOWNER) != window) return false;
+    return true;
 }
 
 }  // namespace
@@ -75,7 +79,7 @@ void TQuorCopyPasteWin::ComeForwardOnTop() {
     HWND self = Handle();
     if (!FirstOnTop(self)) PlaceTopMost(self);
     if (GetForegroundWindow() != self) SetForegroundWindow(self);
-    if (GetWindow(self, GW_HWNDPREV)) BringWindowToTop(self);
+    if (!FirstOnTop(self)) BringWindowToTop(self);
     Show();
     if (!FirstOnTop(self)) PlaceTopMost(self);
 }
