@@ -81,10 +81,10 @@ int TQuorCopyPasteWin::AddSource(const std::string& path) {
 
 void TQuorCopyPasteWin::BitBtn1Click(TObject*) {
     SearchTimer->SetEnabled(true);
-    // The search's first tick would end the section's fold animation at once and take the frame
-    // away from round it: the section is left so now, and drawn once, as the search finds it, rather
-    // than once as the animation starts and again as the search starts. (Hiding the frame outside a
-    // hold costs milliseconds a strip.)
+    // The search's first tick would end the section's fold animation at once and hide the frame
+    // round it: the section is left so now, under one hold, and drawn once as the search finds it,
+    // rather than once as the animation starts and again as the search starts. (Hiding the frame
+    // outside a hold costs milliseconds a strip.)
     const TRedrawHold hold(ScrollBox2);
     CopyCutLabelClick(ToLabel);
     FinishFoldAnimation();
