@@ -2,8 +2,6 @@
 // start would send it.
 #include "window_search_fixture.h"
 
-#include <memory>
-
 namespace {
 
 // The notification area is not under test here: every icon request succeeds.
@@ -160,7 +158,9 @@ TEST_F(HandOverTest, AWindowThatCameOverItIsPassedAgain) {
         SetWindowPos(other.Handle(), c.topMost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         SetForegroundWindow(other.Handle());
         ASSERT_NE(Win->HandleOrNull(), GetForegroundWindow());
-        if (c.topMost) ASSERT_EQ(other.Handle(), WindowAbove());
+        if (c.topMost) {
+            ASSERT_EQ(other.Handle(), WindowAbove());
+        }
 
         Send(c.text[0] == '\\' ? Path(c.text) : std::string(c.text));
         ExpectWindowBroughtForward();
