@@ -220,6 +220,9 @@ public:
     void WndProc(TMessage& Message) override;
     void WMCopyData(TMessage& Message);
     void WMDropFiles(TMessage& Message);
+    // Shows the window top-most, first in the window order and in the foreground, asking the system
+    // only for what is not so already.
+    void ComeForwardOnTop();
 
     // ---- Construction (Mainfrm_construct.cpp) ----
     void FormCreate(TObject* Sender);

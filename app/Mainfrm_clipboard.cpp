@@ -67,8 +67,6 @@ bool ReadFileList(const BYTE* data, SIZE_T size, std::vector<std::string>& paths
     return names > 0;
 }
 
-void PlaceTopMost(HWND window) { SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
-
 }  // namespace
 
 void TQuorCopyPasteWin::WndProc(TMessage& Message) {
@@ -154,9 +152,5 @@ void TQuorCopyPasteWin::SysClipTimerTimer(TObject*) {
     BitBtn1Click(BitBtn1);  // the search starts and the destination section opens
 
     // Above every other window, and it stays there.
-    HWND self = Handle();
-    PlaceTopMost(self);
-    SetForegroundWindow(self);
-    BringWindowToTop(self);
-    PlaceTopMost(self);
+    ComeForwardOnTop();
 }

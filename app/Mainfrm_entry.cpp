@@ -15,6 +15,15 @@ constexpr DWORD kHandOverMaxBytes = 32767;
 
 void PlaceTopMost(HWND window) { SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
+// Top-most with no window above it but its own (a window it owns always lies above it), hidden
+// windows included.
+bool FirstOnTop(HWND window) {
+    if (!(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
+    for (HWND above = GetWindow(window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
+        if (GetAncestor(above, GA_ROOTOWNER) != window) return false;
+    return true;
+}
+
 }  // namespace
 
 void TQuorCopyPasteWin::Dispatch(TMessage& Message) {
@@ -47,20 +56,30 @@ void TQuorCopyPasteWin::WMCopyData(TMessage& Message) {
     std::string text(static_cast<const char*>(data->lpData), data->cbData);
     text.resize(std::strlen(text.c_str()));
 
+    // The window comes forward before the text is taken: the destination section then opens with a
+    // layout that leaves the whole window to be drawn, and a placement of the window made after that
+    // would have the system erase all of it at once (and the paint that follows draw it again).
+    const bool offer = text != kShowWord && !RunIsActive();
+    ComeForwardOnTop();
+
     // A run takes no new sources: the text is dropped and only the window comes forward.
-    if (text != kShowWord && !RunIsActive()) {
+    if (offer) {
         const int index = OfferIncomingPath(text);
-        if (Application) Application->BringToFront();
         if (index < 0)
             pExists->SetVisible(true);
         else
             BitBtn1Click(BitBtn1);
     }
+}
 
+void TQuorCopyPasteWin::ComeForwardOnTop() {
+    // Placing a window costs milliseconds here even when it changes nothing, so each step is taken
+    // only when the window is not so already. The first placement leaves it above every window; the
+    // last one puts it back there, should showing it have placed it otherwise.
     HWND self = Handle();
-    PlaceTopMost(self);
-    SetForegroundWindow(self);
-    BringWindowToTop(self);
+    if (!FirstOnTop(self)) PlaceTopMost(self);
+    if (GetForegroundWindow() != self) SetForegroundWindow(self);
+    if (!FirstOnTop(self)) BringWindowToTop(self);
     Show();
-    PlaceTopMost(self);
+    if (!FirstOnTop(self)) PlaceTopMost(self);
 }

@@ -18,6 +18,8 @@
 #include "Scanutil.h"
 #include "Walkutil.h"
 
+#include <optional>
+
 namespace {
 
 // The least time between two writes of the label while the walk runs.
@@ -68,10 +70,12 @@ void TQuorCopyPasteWin::SearchTimerTimer(TObject*) {
 
     SearchTimer->SetEnabled(false);
     {
-        // The sections are drawn once, as the reset leaves them, at the walk's first pump.
-        const TRedrawHold hold(ScrollBox2);
         // A fold animation would lay the window out anew at every pump of the walk: the section it
-        // opens is open at once.
+        // opens is open at once, and the sections are drawn once, as the reset leaves them, at the
+        // walk's first pump. Without one, the reset changes only texts and lists, and the pump draws
+        // only the controls it changed.
+        std::optional<TRedrawHold> hold;
+        if (Timer3->Enabled()) hold.emplace(ScrollBox2);
         FinishFoldAnimation();
         ResetScanState();
         RefreshSectionTitles(OpenOrOpeningSection());

@@ -3,6 +3,7 @@
 #include "Mainfrm.h"
 
 #include "Handles.h"
+#include "Redrawhold.h"
 #include "Walkutil.h"
 
 #include <shellapi.h>
@@ -80,7 +81,14 @@ int TQuorCopyPasteWin::AddSource(const std::string& path) {
 
 void TQuorCopyPasteWin::BitBtn1Click(TObject*) {
     SearchTimer->SetEnabled(true);
+    // The search's first tick would end the section's fold animation at once and hide the frame
+    // round it: the section is left so now, under one hold, and drawn once as the search finds it,
+    // rather than once as the animation starts and again as the search starts. (Hiding the frame
+    // outside a hold costs milliseconds a strip.)
+    const TRedrawHold hold(ScrollBox2);
     CopyCutLabelClick(ToLabel);
+    FinishFoldAnimation();
+    DrawSectionFrame(nullptr);
 }
 
 void TQuorCopyPasteWin::sourceButtonAddClick(TObject*) {

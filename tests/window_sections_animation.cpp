@@ -30,9 +30,14 @@ TEST_F(FoldAnimationInputTest, ASourceChangeAndBeginWithinTheAnimationUseItsTarg
     win->cbPath->SetText(destination.Path());
     Open(0);  // the operation section is open, its title "Select operation"
 
-    // The animation's steps slowed, so that the input surely arrives while it runs.
+    // The animation's steps slowed, so that the input surely arrives while it runs. (A hand-over
+    // opens the destination section at once, as the search it starts would.)
     win->Timer3->SetInterval(400);
-    HandOver(source.Path());
+    win->CopyCutLabelClick(win->ToLabel);
+    win->sourceEdit->SetEnabled(true);
+    win->sourceEdit->SetText(source.Path());
+    win->sourceButtonAddClick(win->sourceButtonAdd);
+    ASSERT_TRUE(win->SearchTimer->Enabled());
     ASSERT_TRUE(win->Timer3->Enabled());
     ASSERT_EQ(win->Timer3->Tag, 3);
     // The search starts from its timer and ends while the destination section is being opened.

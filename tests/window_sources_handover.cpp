@@ -1,6 +1,6 @@
 // The hand-over receiver, driven in-process: WM_COPYDATA sent to a window under test as a second
 // start would send it.
-#include "window_fixture.h"
+#include "window_search_fixture.h"
 
 namespace {
 
@@ -29,14 +29,44 @@ protected:
 
     bool TopMost() const { return (GetWindowLongA(Win->HandleOrNull(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
     bool Shown() const { return IsWindowVisible(Win->HandleOrNull()) != FALSE; }
+    // The nearest window above the main window in the window order that is not one of its own
+    // (a window it owns always lies above it).
+    HWND WindowAbove() const {
+        for (HWND w = GetWindow(Win->HandleOrNull(), GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+            if (GetAncestor(w, GA_ROOTOWNER) != Win->HandleOrNull()) return w;
+        return nullptr;
+    }
 
     // Every hand-over that is taken ends the same way: the icon is asked for, the window shows,
-    // top-most.
+    // top-most, above every other window and in the foreground.
     void ExpectWindowBroughtForward() {
         EXPECT_GT(iconRequests_, 0) << "the notification-area icon was not shown";
         EXPECT_TRUE(Shown());
         EXPECT_TRUE(TopMost());
+        EXPECT_EQ(nullptr, WindowAbove()) << "a window lies above it";
+        EXPECT_EQ(Win->HandleOrNull(), GetForegroundWindow());
     }
+};
+
+// A window of another kind, shown where the user would meet it.
+class OtherWindow {
+public:
+    explicit OtherWindow(bool topMost) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "HandOverTestOtherWindow";
+        RegisterClassA(&wc);  // fails harmlessly when already registered
+        window_ = CreateWindowExA(topMost ? WS_EX_TOPMOST : 0, wc.lpszClassName, "other", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  200, 200, nullptr, nullptr, wc.hInstance, nullptr);
+    }
+    ~OtherWindow() { DestroyWindow(window_); }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+    HWND Handle() const { return window_; }
+
+private:
+    HWND window_ = nullptr;
 };
 
 TEST_F(HandOverTest, NewFolderJoinsTheListStartsTheSearchAndOpensTheDestination) {
@@ -107,6 +137,69 @@ TEST_F(HandOverTest, TwoHandOversAreEachTaken) {
     Send(Path("\\Other"));
     EXPECT_EQ((std::vector<std::string>{Path("\\Data"), Path("\\Other")}), Sources());
     EXPECT_FALSE(Win->pExists->Visible());
+}
+
+// A window that is already top-most and shown still comes back above, and in front of, a window that
+// has come over it since, whether that one is top-most itself or only in the foreground.
+TEST_F(HandOverTest, AWindowThatCameOverItIsPassedAgain) {
+    Send(Path("\\Data"));
+    ExpectWindowBroughtForward();
+    struct Case {
+        const char* name;
+        bool topMost;
+        const char* text;
+    };
+    for (const Case& c : {Case{"top-most, show word", true, "showquorcopywin"},
+                          Case{"top-most, new folder", true, "\\Other"},
+                          Case{"in the foreground only, show word", false, "showquorcopywin"}}) {
+        SCOPED_TRACE(c.name);
+        OtherWindow other(c.topMost);
+        ASSERT_TRUE(other.Handle());
+        SetWindowPos(other.Handle(), c.topMost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetForegroundWindow(other.Handle());
+        ASSERT_NE(Win->HandleOrNull(), GetForegroundWindow());
+        if (c.topMost) {
+            ASSERT_EQ(other.Handle(), WindowAbove());
+        }
+
+        Send(c.text[0] == '\\' ? Path(c.text) : std::string(c.text));
+        ExpectWindowBroughtForward();
+    }
+    EXPECT_EQ((std::vector<std::string>{Path("\\Data"), Path("\\Other")}), Sources());
+}
+
+// A hand-over that arrives while the search runs (inside its pump): the running search stops, the
+// window comes forward, and a fresh search over both sources leaves the window as a search alone
+// does: the destination section open without a frame, the same titles and the whole count.
+TEST_F(HandOverTest, DuringASearchTheNewSourceRestartsItAndTheWindowEndsAsAfterOneSearch) {
+    for (const char* file : {"\\Data\\a.txt", "\\Data\\Sub\\b.log", "\\Other\\c.txt"})
+        ASSERT_TRUE(test_support::WriteBytes(Path(file), "abc"));
+    Send(Path("\\Data"));
+    search_test::InNextPump during([&] {
+        Send(Path("\\Other"));
+        ExpectWindowBroughtForward();
+        // The tick that the new source asked for, as it comes inside the walk's pump.
+        Win->SearchTimerTimer(Win->SearchTimer);
+    });
+    Win->SearchTimerTimer(Win->SearchTimer);
+    ASSERT_TRUE(during.Ran());
+    EXPECT_TRUE(Win->FStopSearch) << "the first search was not stopped";
+
+    ASSERT_TRUE(PumpUntil([&] { return !Win->StopSearch->Enabled() && !Win->SearchTimer->Enabled(); }));
+    EXPECT_FALSE(Win->FStopSearch);
+    EXPECT_EQ(3, Win->FFoundFiles);
+    EXPECT_EQ(9, Win->FFoundBytes);
+    EXPECT_EQ("Searching... ( 3 files are found )\n", Win->ProgressLabel->Caption());
+    EXPECT_EQ(3, Win->ScrollBox2->Tag);
+    EXPECT_FALSE(Win->Timer3->Enabled());
+    for (TPanel* strip : {Win->pr0, Win->pr1, Win->pr2, Win->pr3}) EXPECT_FALSE(strip->Visible()) << strip->Name();
+    EXPECT_EQ("Select the destination folder\n", Win->ToLabel->Caption());
+    EXPECT_EQ("Following folders and files:\n" + Path("\\Data") + "\n" + Path("\\Other") + "\n",
+              Win->SourceLabel->Caption());
+    EXPECT_EQ("Files should meet following rules:\nFile name must match *.*;\nAny extension name;"
+              "\nAny modification time;\nAny size;",
+              Win->NameFilterLabel->Caption());
+    ExpectWindowBroughtForward();
 }
 
 // Messages that are not a hand-over of ours are left alone: the window stays as it is.
