@@ -5,6 +5,7 @@
 // an existing file or to a new one: the old file stays whole, and nothing partial has a final name.
 #include "Controls.h"
 #include "E2eSupport.h"
+#include "SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ protected:
         ASSERT_TRUE(button && path);
         SendMessageA(button, BM_CLICK, 0, 0);
         ASSERT_EQ(BST_CHECKED, SendMessageA(button, BM_GETCHECK, 0, 0));
-        WaitForSteadyText(path, 1000, kStartTimeoutMs);
+        ASSERT_TRUE(WaitForStartToSettle(window, ExtractFileDir(source), kStartTimeoutMs)) << WindowText(path);
         if (!destination.empty()) {
             TypeIntoCombo(path, destination);
             ASSERT_EQ(destination, WindowText(path));
