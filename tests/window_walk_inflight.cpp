@@ -6,6 +6,7 @@
 
 #include "Conflictform.h"
 #include "Copypool.h"
+#include "Stampname.h"
 #include "copypool_chunks.h"
 
 #include <atomic>
@@ -302,6 +303,41 @@ TEST_F(InFlight, CancelStopsEveryWorkerAndLeavesOnlyWholeCopies) {
     EXPECT_EQ(1, Count(Log(), "\r\nUser abort!"));
     EXPECT_EQ(1, Count(Log(), "\r\n**Report**"));
     EXPECT_TRUE(Idle());
+}
+
+// A destination that fills while copies are in flight: each copy that does not fit fails, is logged
+// and counted, and leaves nothing under its name; a Cut deletes the source of a whole copy only.
+TEST_F(InFlight, AFullDestinationFailsTheCopiesThatDoNotFitAndCutKeepsTheirSources) {
+    const std::string mount = dir.Folder("small disk");
+    const SmallFileSystem disk(mount);
+    if (!disk.Mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    SetCopyWorkersForRuns(4);
+    MakeWindow();
+    Files("src", 24, 100000);  // 2.4 MB for a disk of 1 MiB
+    const Snapshot before = TakeSnapshot(dir / "src");
+    Answers.push_back(IDYES);  // go on although the space does not suffice
+    Prepare(opCut, {dir / "src"}, mount + "\\out");
+    Begin();
+    ASSERT_GT(Chunked(), 0) << "the files went to the workers";
+
+    const Snapshot left = TakeSnapshot(dir / "src");
+    const Snapshot copies = TakeSnapshot(mount + "\\out\\src");
+    for (const auto& copy : copies) {
+        ASSERT_EQ(1u, before.count(copy.first)) << "not a source's name: " << copy.first;
+        EXPECT_EQ(before.at(copy.first), copy.second) << copy.first << " is partial";
+        EXPECT_EQ(0u, left.count(copy.first)) << copy.first << " is copied whole and stays at the source";
+    }
+    for (const auto& file : before) {
+        if (copies.count(file.first)) continue;
+        ASSERT_EQ(1u, left.count(file.first)) << file.first << " is lost";
+        EXPECT_EQ(file.second, left.at(file.first)) << file.first;
+    }
+    const Report r = LastReport();
+    EXPECT_LT(0u, copies.size());
+    EXPECT_EQ(static_cast<long long>(copies.size()), r.copied);
+    EXPECT_EQ(static_cast<long long>(before.size() - copies.size()), r.errors);
+    EXPECT_EQ(r.errors, Count(WalkLog(), " Failed to copy file from ")) << WalkLog();
+    EXPECT_EQ(r.errors, Count(WalkLog(), "\r\nBecause " + LastErrorText(ERROR_DISK_FULL))) << WalkLog();
 }
 
 }  // namespace
