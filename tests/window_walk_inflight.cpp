@@ -61,8 +61,8 @@ protected:
     std::vector<std::string> Files(const std::string& folder, int count, size_t size, uint32_t seed = 1) {
         std::vector<std::string> paths;
         for (int i = 0; i < count; ++i)
-            paths.push_back(dir.File(folder + "\\f" + std::to_string(i) + ".bin",
-                                     Pattern(size, seed + static_cast<uint32_t>(i))));
+            paths.push_back(
+                dir.File(folder + "\\f" + std::to_string(i) + ".bin", Pattern(size, seed + static_cast<uint32_t>(i))));
         return paths;
     }
 
@@ -183,8 +183,7 @@ TEST_P(SameRun, GivesTheSerialRunsLogCountsQuestionsAndFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CopyAndCut, SameRun,
-                         testing::Values(SameRunCase{"Copy", opCopy}, SameRunCase{"Cut", opCut}),
+INSTANTIATE_TEST_SUITE_P(CopyAndCut, SameRun, testing::Values(SameRunCase{"Copy", opCopy}, SameRunCase{"Cut", opCut}),
                          [](const testing::TestParamInfo<SameRunCase>& info) { return info.param.name; });
 
 // ---- A name taken meanwhile ----
@@ -338,6 +337,35 @@ TEST_F(InFlight, AFullDestinationFailsTheCopiesThatDoNotFitAndCutKeepsTheirSourc
     EXPECT_EQ(static_cast<long long>(before.size() - copies.size()), r.errors);
     EXPECT_EQ(r.errors, Count(WalkLog(), " Failed to copy file from ")) << WalkLog();
     EXPECT_EQ(r.errors, Count(WalkLog(), "\r\nBecause " + LastErrorText(ERROR_DISK_FULL))) << WalkLog();
+}
+
+// Another program (outside the system's sharing rules, as a program of the host is) removes a file
+// while it is copied in flight: that copy is a failure, and Cut keeps its source.
+TEST_F(InFlight, ACopyRemovedWhileInFlightIsAFailureAndCutKeepsItsSource) {
+    SetCopyWorkersForRuns(4);
+    MakeWindow();
+    const std::vector<std::string> paths = Files("src", 8, static_cast<size_t>(kSmall));
+    const Snapshot before = TakeSnapshot(dir / "src");
+    std::string removed;
+    seen->first = [&](const std::string& src) {
+        removed = dir / "out\\src\\" + ExtractFileName(src);
+        RunHost("rm -f " + Quoted(HostName(removed)));
+    };
+    Prepare(opCut, {dir / "src"}, dir / "out");
+    Begin();
+    ASSERT_FALSE(removed.empty()) << "no copy went to the workers";
+
+    const std::string name = ExtractFileName(removed);
+    const Snapshot left = TakeSnapshot(dir / "src");
+    ASSERT_EQ(1u, left.count(name)) << name << " is lost";
+    EXPECT_EQ(before.at(name), left.at(name));
+    EXPECT_FALSE(Exists(removed));
+    const Snapshot copies = TakeSnapshot(dir / "out\\src");
+    for (const auto& copy : copies) EXPECT_EQ(before.at(copy.first), copy.second) << copy.first;
+    const Report r = LastReport();
+    EXPECT_EQ(static_cast<long long>(paths.size()) - 1, r.copied);
+    EXPECT_EQ(1, r.errors);
+    EXPECT_EQ(1, Count(WalkLog(), " Failed to copy file from " + dir / "src\\" + name + " to " + removed)) << WalkLog();
 }
 
 }  // namespace
