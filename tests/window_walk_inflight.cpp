@@ -221,6 +221,57 @@ TEST_F(InFlight, AFileThatCameUnderAFreeNameIsAskedAboutAtItsTurnBeforeItIsCopie
     EXPECT_EQ(TakeSnapshot(dir / "src"), TakeSnapshot(dir / "out\\src"));
 }
 
+// The copies in flight are applied at their turn, which a question can keep waiting: a copy that is
+// gone by then (the user removed it meanwhile) does not let Cut delete its source.
+TEST_F(InFlight, ACutSourceStaysWhenItsCopyIsGoneBeforeItsTurn) {
+    SetCopyWorkersForRuns(3);
+    MakeWindow();
+    Files("src", 60, 2000);
+    const Snapshot before = TakeSnapshot(dir / "src");
+    const std::vector<std::string> order = ListingOrder(dir / "src");
+    ASSERT_EQ(60u, order.size());
+    const std::string asked = dir / ("out\\src\\" + order[20]);
+    seen->first = [&](const std::string&) { WriteBytes(asked, "came meanwhile"); };
+    seen->slowMs = 2;                  // the walk hands on later files while the earlier ones are copied
+    std::vector<std::string> removed;  // the names whose whole copies went before their turn
+    FileAnswer = [&] {
+        // The later files whose copies have begun: they come to lie whole under their names.
+        std::vector<std::pair<std::string, std::string>> later;
+        {
+            std::lock_guard<std::mutex> hold(seen->lock);
+            for (size_t k = 21; k < order.size(); ++k)
+                if (seen->done.count(dir / ("src\\" + order[k])))
+                    later.emplace_back(dir / ("src\\" + order[k]), dir / ("out\\src\\" + order[k]));
+        }
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                for (const auto& copy : later)
+                    if (ReadBytes(copy.second) != ReadBytes(copy.first)) return false;
+                return true;
+            },
+            5000, 5));
+        for (const auto& copy : later)
+            if (DeleteFileA(copy.second.c_str())) removed.push_back(ExtractFileName(copy.first));
+        return TModalResult(AnswerSkip);
+    };
+    Prepare(opCut, {dir / "src"}, dir / "out");
+    Begin();
+    ASSERT_EQ(1, FileQuestions);
+    ASSERT_FALSE(removed.empty()) << "no copy was whole before its turn";
+
+    const Snapshot left = TakeSnapshot(dir / "src");
+    for (const std::string& name : removed) {
+        ASSERT_EQ(1u, left.count(name)) << name << " is lost";
+        EXPECT_EQ(before.at(name), left.at(name)) << name;
+        EXPECT_EQ(1, Count(WalkLog(), "\r\nFile " + dir / ("src\\" + name) + " is copied but its copy " +
+                                          dir / ("out\\src\\" + name) + " is gone, so it is not deleted!"))
+            << WalkLog();
+    }
+    const Report r = LastReport();
+    EXPECT_EQ(59, r.copied);
+    EXPECT_EQ(static_cast<long long>(removed.size()), r.errors);
+}
+
 // ---- Pause and Cancel ----
 
 TEST_F(InFlight, PauseHoldsEveryWorkerAndEachCopyGoesOnWhereItStood) {
