@@ -1,7 +1,9 @@
 // Small files copied in flight on worker threads, through the real main window: the same log, the
 // same counters and the same files as a run that copies one file after another; a file that came
 // under a free name is asked about at its turn, before anything is copied to it; "Pause" holds every
-// worker and each copy goes on where it stood; "Cancel" stops them and leaves nothing partial.
+// worker and each copy goes on where it stood; "Cancel" stops them and leaves nothing partial; and Cut
+// deletes no source whose copy failed, filled the disk, or is gone (removed while it was written, or
+// before its turn came).
 #include "window_walk_fixture.h"
 
 #include "Conflictform.h"

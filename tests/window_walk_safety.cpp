@@ -1,8 +1,8 @@
 // The walk never acts on what the user did not choose. Each case takes a snapshot of everything that
 // lies outside the sources, runs a whole operation, and proves that snapshot byte-identical after:
 // folder and file links to an outside folder, a link back into its own parent, names the code page
-// holds only as look-alikes, a destination inside a source spelt in another letter case, and a tree
-// deeper than the 8-bit calls can reach.
+// holds only as look-alikes, a destination inside a source spelt in another letter case or any other
+// way the system reads, and a tree deeper than the 8-bit calls can reach.
 #include "window_walk_fixture.h"
 
 #include "Walkutil.h"
