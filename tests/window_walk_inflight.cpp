@@ -234,17 +234,22 @@ TEST_F(InFlight, ACutSourceStaysWhenItsCopyIsGoneBeforeItsTurn) {
     ASSERT_EQ(60u, order.size());
     const std::string asked = dir / ("out\\src\\" + order[20]);
     seen->first = [&](const std::string&) { WriteBytes(asked, "came meanwhile"); };
-    seen->slowMs = 2;                  // the walk hands on later files while the earlier ones are copied
+    // Slow copies: the walk has handed on the later files long before the question's turn comes.
+    seen->slowMs = 20;
     std::vector<std::string> removed;  // the names whose whole copies went before their turn
     FileAnswer = [&] {
-        // The later files whose copies have begun: they come to lie whole under their names.
+        // The later files whose copies have begun (at least the one a worker took up next): they come
+        // to lie whole under their names.
         std::vector<std::pair<std::string, std::string>> later;
-        {
+        const auto begun = [&] {
+            later.clear();
             std::lock_guard<std::mutex> hold(seen->lock);
             for (size_t k = 21; k < order.size(); ++k)
                 if (seen->done.count(dir / ("src\\" + order[k])))
                     later.emplace_back(dir / ("src\\" + order[k]), dir / ("out\\src\\" + order[k]));
-        }
+            return !later.empty();
+        };
+        EXPECT_TRUE(WaitUntil(begun, 5000, 2)) << "no later copy begins";
         EXPECT_TRUE(WaitUntil(
             [&] {
                 for (const auto& copy : later)
