@@ -434,8 +434,8 @@ private:
     // The existing-file way of a copy to `dst`: `known` when the file was found there before the
     // copy; otherwise the copy's create found one there (it came since the name was looked up or
     // listed), and it is looked at again first. `walkDst` is the path the walk built.
-    void CopyOverExisting(const std::string& src, const std::string& walkDst, std::string dst, int64_t size, bool cut,
-                          const std::wstring& expected, bool known);
+    void CopyOverExisting(const std::string& src, const std::string& walkDst, std::string dst, int64_t size,
+                          bool cut, const std::wstring& expected, bool known);
     // A complete copy counted, Cut's source deleted (only while it is the file that was copied and its
     // copy still lies at `dst`) and the speed shown; `copied` is the source's state before the copy,
     // `read` the one the copy read.
@@ -502,10 +502,10 @@ private:
         bool cut = false;
         std::wstring expected;
     };
-    std::unique_ptr<CopyPool> FPool;                    // during a Copy or Cut walk with workers
-    std::deque<PooledCopy> FPooled;                     // handed to the pool, not yet applied, in order
+    std::unique_ptr<CopyPool> FPool;            // during a Copy or Cut walk with workers
+    std::deque<PooledCopy> FPooled;             // handed to the pool, not yet applied, in order
     std::unordered_multiset<std::string> FPooledNames;  // their destinations, lower-cased
-    bool FApplyingCopies = false;                       // a result is being applied: its own log lines go straight in
+    bool FApplyingCopies = false;               // a result is being applied: its own log lines go straight in
     void StartCopyPool(TOperation op);
     void EndCopyPool();
     // True when the file may be copied in flight by what is known before its destination is looked at.

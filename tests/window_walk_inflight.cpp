@@ -63,8 +63,8 @@ protected:
     std::vector<std::string> Files(const std::string& folder, int count, size_t size, uint32_t seed = 1) {
         std::vector<std::string> paths;
         for (int i = 0; i < count; ++i)
-            paths.push_back(
-                dir.File(folder + "\\f" + std::to_string(i) + ".bin", Pattern(size, seed + static_cast<uint32_t>(i))));
+            paths.push_back(dir.File(folder + "\\f" + std::to_string(i) + ".bin",
+                                     Pattern(size, seed + static_cast<uint32_t>(i))));
         return paths;
     }
 
@@ -185,7 +185,8 @@ TEST_P(SameRun, GivesTheSerialRunsLogCountsQuestionsAndFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CopyAndCut, SameRun, testing::Values(SameRunCase{"Copy", opCopy}, SameRunCase{"Cut", opCut}),
+INSTANTIATE_TEST_SUITE_P(CopyAndCut, SameRun,
+                         testing::Values(SameRunCase{"Copy", opCopy}, SameRunCase{"Cut", opCut}),
                          [](const testing::TestParamInfo<SameRunCase>& info) { return info.param.name; });
 
 // ---- A name taken meanwhile ----
