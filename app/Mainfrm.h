@@ -439,10 +439,11 @@ private:
     // listed), and it is looked at again first. `walkDst` is the path the walk built.
     void CopyOverExisting(const std::string& src, const std::string& walkDst, std::string dst, int64_t size,
                           bool cut, const std::wstring& expected, bool known);
-    // A complete copy counted, Cut's source deleted (only while it is the file that was copied) and
-    // the speed shown; `copied` is the source's state before the copy, `read` the one the copy read.
-    void CountCopied(const std::string& src, int64_t size, bool cut, const std::wstring& expected,
-                     const FileState& copied, const FileState& read);
+    // A complete copy counted, Cut's source deleted (only while it is the file that was copied and its
+    // copy still lies at `dst`) and the speed shown; `copied` is the source's state before the copy,
+    // `read` the one the copy read.
+    void CountCopied(const std::string& src, const std::string& dst, int64_t size, bool cut,
+                     const std::wstring& expected, const FileState& copied, const FileState& read);
     void CopyFailed(const std::string& src, const std::string& dst, DWORD error);
     void ClearFileLine();
     // The copy with its progress, "Pause" and "Cancel", counted, and logged when it fails; with `onlyNew`

@@ -121,7 +121,7 @@ void TQuorCopyPasteWin::ApplyCopy(const PooledCopy& copy, const CopyJobResult& r
         return;
     }
     if (result.copied) {
-        CountCopied(copy.src, copy.size, copy.cut, copy.expected, result.before, result.read);
+        CountCopied(copy.src, copy.dst, copy.size, copy.cut, copy.expected, result.before, result.read);
         return;
     }
     if (result.error == ERROR_FILE_EXISTS) {

@@ -54,6 +54,14 @@ FileState StateOf(const BY_HANDLE_FILE_INFORMATION& info) {
     return state;
 }
 
+// Whether a complete copy of the file in state `copied` still lies at `dst`: a file of its size.
+bool CopyStands(const std::string& dst, const FileState& copied) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return GetFileAttributesExA(dst.c_str(), GetFileExInfoStandard, &data) &&
+           !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           MakeInt64(data.nFileSizeHigh, data.nFileSizeLow) == copied.size;
+}
+
 DiskIdentity IdentityOf(const FileState& state) {
     DiskIdentity identity;
     identity.volume = state.volume;
@@ -489,12 +497,18 @@ void TQuorCopyPasteWin::CopyOverExisting(const std::string& src, const std::stri
     if (action == AnswerOverwrite) CopyCounted(src, dst, size, cut, expected, false, oldAttributes);
 }
 
-void TQuorCopyPasteWin::CountCopied(const std::string& src, int64_t size, bool cut, const std::wstring& expected,
-                                    const FileState& copied, const FileState& read) {
+void TQuorCopyPasteWin::CountCopied(const std::string& src, const std::string& dst, int64_t size, bool cut,
+                                    const std::wstring& expected, const FileState& copied, const FileState& read) {
     FCopiedBytes += size;
     ++FDoneFiles;
-    // Only a copy that completed in full gets here: its source may go.
-    if (cut) DeleteCopiedSource(src, expected, copied, read);
+    // Only a copy that completed in full gets here: its source may go, while the copy is still there
+    // (a copy in flight is taken up at its turn, which a question or a pause can keep waiting).
+    if (cut && CopyStands(dst, copied)) {
+        DeleteCopiedSource(src, expected, copied, read);
+    } else if (cut) {
+        AppendLog("\r\nFile " + src + " is copied but its copy " + dst + " is gone, so it is not deleted!");
+        ++FErrorFiles;
+    }
     ShowSpeed("  Speed " + IntToStr(FCopiedBytes / ElapsedSince(FStartTick)) + "kbps");
 }
 
@@ -517,7 +531,7 @@ bool TQuorCopyPasteWin::CopyCounted(const std::string& src, const std::string& d
     const DWORD flags = COPY_FILE_RESTARTABLE | (onlyNew ? COPY_FILE_FAIL_IF_EXISTS : 0);
     for (;;) {
         if (CopyFileWithProgress(src.c_str(), dst.c_str(), CopyProgressRoutine, this, nullptr, flags)) {
-            CountCopied(src, size, cut, expected, copied, read);
+            CountCopied(src, dst, size, cut, expected, copied, read);
             return true;
         }
         const DWORD error = GetLastError();

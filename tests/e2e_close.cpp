@@ -2,9 +2,11 @@
 // the close button (WM_CLOSE), the same while the run is paused, and the end of the session
 // (WM_QUERYENDSESSION, then WM_ENDSESSION). The run stops where it is, nothing more is done on disk,
 // no partial copy is left, and the process ends. And the process killed in the middle of a copy onto
-// an existing file or to a new one: the old file stays whole, and nothing partial has a final name.
+// an existing file or to a new one: the old file stays whole, and nothing partial has a final name nor
+// a temporary one; or in the middle of a Cut of small files on the workers: no file is lost.
 #include "Controls.h"
 #include "E2eSupport.h"
+#include "SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +101,7 @@ protected:
         ASSERT_TRUE(button && path);
         SendMessageA(button, BM_CLICK, 0, 0);
         ASSERT_EQ(BST_CHECKED, SendMessageA(button, BM_GETCHECK, 0, 0));
-        WaitForSteadyText(path, 1000, kStartTimeoutMs);
+        ASSERT_TRUE(WaitForStartToSettle(window, ExtractFileDir(source), kStartTimeoutMs)) << WindowText(path);
         if (!destination.empty()) {
             TypeIntoCombo(path, destination);
             ASSERT_EQ(destination, WindowText(path));
@@ -281,9 +283,9 @@ TEST_P(KillDuringCopy, LeavesTheOldFileWholeAndNothingPartialUnderAFinalName) {
     program.Terminate();
     ASSERT_FALSE(program.Running());
 
-    // Nothing partial under the final name; at most the temporary file of the copy.
+    // Nothing partial under the final name, and no temporary file of the copy left beside it.
     for (const std::string& name : NamesIn(out + "\\big")) {
-        if (existing && (name == "large.bin" || name == "large.bin.~quorcopy-partial")) continue;
+        if (existing && name == "large.bin") continue;
         ADD_FAILURE() << "left at the destination: " << name << " of " << SizeOf(out + "\\big\\" + name) << " bytes";
     }
     EXPECT_EQ(std::vector<std::string>{"big"}, NamesIn(out));
@@ -299,5 +301,42 @@ INSTANTIATE_TEST_SUITE_P(OntoAFileOrANewOne, KillDuringCopy, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "OntoAnExistingFile" : "ToANewFile");
                          });
+
+// Small files cut several at a time on worker threads, the program killed in the middle: each file
+// is whole at its source, at the destination, or at both, and nothing else lies at the destination.
+class KillDuringCut : public DrivenRun {};
+
+TEST_F(KillDuringCut, LosesNoFileAndLeavesOnlyWholeCopies) {
+    const std::string src = work.Folder("small");
+    const std::string out = work.Path() + "\\out";
+    constexpr int kFolders = 3, kFilesEach = 100;
+    for (int f = 0; f < kFolders; ++f) {
+        const std::string folder = work.Folder("small\\f" + std::to_string(f));
+        for (int i = 0; i < kFilesEach; ++i)
+            ASSERT_TRUE(WriteBytes(folder + "\\" + std::to_string(i) + ".txt",
+                                   std::string(3000 + i, static_cast<char>('a' + f))));
+    }
+    const std::map<std::string, std::string> before = FilesIn(src);
+    const size_t all = before.size();
+
+    ASSERT_NO_FATAL_FAILURE(Start(src, "rbCut", out));
+    // Under way: copies are complete and their sources deleted.
+    ASSERT_TRUE(WaitUntil([&] { return CountFiles(src) < all; }, kRunStartMs, 2)) << "the run does not start";
+    ASSERT_TRUE(program.Running()) << "the run ended before it could be killed";
+    program.Terminate();
+    ASSERT_FALSE(program.Running());
+
+    const std::map<std::string, std::string> left = FilesIn(src);
+    const std::map<std::string, std::string> moved = FilesIn(out + "\\small");
+    EXPECT_LT(0u, left.size()) << "the run went on to the end";
+    EXPECT_EQ(std::vector<std::string>{"small"}, NamesIn(out));
+    for (const auto& file : left) EXPECT_EQ(before.at(file.first), file.second) << file.first << " at the source";
+    for (const auto& copy : moved) {
+        ASSERT_EQ(1u, before.count(copy.first)) << "not a source's name: " << copy.first;
+        EXPECT_EQ(before.at(copy.first), copy.second) << copy.first << " is partial";
+    }
+    for (const auto& file : before)
+        EXPECT_TRUE(left.count(file.first) || moved.count(file.first)) << file.first << " is lost";
+}
 
 }  // namespace

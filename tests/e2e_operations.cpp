@@ -79,11 +79,11 @@ TEST_P(OperationRun, TakesTheSourceTreeFromStartToReport) {
     SendMessageA(button, BM_CLICK, 0, 0);
     ASSERT_EQ(BST_CHECKED, SendMessageA(button, BM_GETCHECK, 0, 0));
     // The window fills in the destination itself once it has settled: the source's folder.
-    WaitForSteadyText(path, 1000, kStartTimeoutMs);
+    ASSERT_TRUE(WaitForStartToSettle(window, work.Path(), kStartTimeoutMs)) << WindowText(path);
     if (op.copies) {
         TypeIntoCombo(path, out);
-        Sleep(500);
-        ASSERT_EQ(out, WindowText(path)) << "the destination typed in stays";
+        // Whether it stays is told by where the run puts the files.
+        ASSERT_EQ(out, WindowText(path)) << "the destination typed in is taken";
     }
     // Pressed at once: a press while the search still counts waits for its end.
     SendMessageA(begin, BM_CLICK, 0, 0);

@@ -614,6 +614,32 @@ TEST_F(CopyRoutine, FailedWriteRemovesThePartialFileAndKeepsTheError) {
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
 }
 
+// A program that the sharing rules do not bind (one of the host's) removes what the copy writes: a
+// new file so removed is no copy, and a replacement so removed leaves the old file as it was.
+TEST_F(CopyRoutine, WhatIsRemovedWhileItIsWrittenIsAFailure) {
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing a file" : "a new file");
+        if (replacing) {
+            ASSERT_TRUE(WriteBytes(dst, "the old file"));
+        }
+        const std::string written = replacing ? dst + kTemporarySuffix : dst;
+        Recorder recorder;
+        recorder.onCall = [&](const ProgressCall& call, BOOL*) {
+            if (call.reason == CALLBACK_CHUNK_FINISHED && call.done == kChunk) {
+                ASSERT_TRUE(RunHost("rm -f " + Quoted(HostName(written))));
+            }
+        };
+        EXPECT_FALSE(Copy(src, dst, recorder));
+        EXPECT_NE(0u, error);
+        EXPECT_EQ(5u, recorder.calls.size()) << "the copy ran to its end";
+        EXPECT_FALSE(Exists(written));
+        EXPECT_EQ(replacing ? "the old file" : "<missing>", ReadBytes(dst));
+        EXPECT_TRUE(SameBytes(ReadBytes(src), bytes));
+    }
+}
+
 TEST_F(CopyRoutine, FullDiskOnASmallFileSystem) {
     const std::string mount = dir.Folder("small disk");
     Recorder recorder;

@@ -81,7 +81,7 @@ inline Snapshot TakeSnapshot(const std::string& folder) {
 // life of the object; Letter() is 0 when no letter could be mapped.
 class MappedDrive {
 public:
-    explicit MappedDrive(const std::string& folder) {
+    explicit MappedDrive(const std::string& folder) : folder_(folder) {
         const std::string cDrive = test_support::HostName("C:\\");  // .../dosdevices/c:/
         const size_t cut = cDrive.rfind("/c:");
         if (cut == std::string::npos) return;
@@ -103,9 +103,10 @@ public:
         test_support::RunHost("rm -f " + test_support::Quoted(link_));
         const std::string drive = std::string(1, letter_) + ":\\";
         test_support::WaitUntil([&] { return GetDriveTypeA(drive.c_str()) == DRIVE_NO_ROOT_DIR; }, 5000, 2);
-        // Wine keeps what it knows of the drives for about a second; a folder made meanwhile can get
-        // the removed folder's inode and would pass for that drive's root.
-        Sleep(1100);
+        // Wine keeps what it knows of the drives for about a second: until then the folder's final
+        // path still names the letter, and a folder made meanwhile that gets the removed folder's
+        // inode would pass for that drive's root.
+        test_support::WaitUntil([&] { return !NamedByLetter(); }, 5000, 10);
     }
     MappedDrive(const MappedDrive&) = delete;
     MappedDrive& operator=(const MappedDrive&) = delete;
@@ -115,7 +116,20 @@ public:
     std::string Drive() const { return std::string(1, letter_) + ":"; }
 
 private:
-    std::string dosdevices_, link_;
+    // Whether the mapped folder's final path, as this process reads it, still lies on the letter.
+    bool NamedByLetter() const {
+        HANDLE handle =
+            CreateFileA(folder_.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return false;  // gone: no name of it is left to read
+        char final[MAX_PATH * 2] = "";
+        const DWORD length = GetFinalPathNameByHandleA(handle, final, sizeof final, FILE_NAME_NORMALIZED);
+        CloseHandle(handle);
+        const std::string drive = std::string("\\\\?\\") + letter_ + ":";
+        return length > 0 && length < sizeof final && _strnicmp(final, drive.c_str(), drive.size()) == 0;
+    }
+
+    std::string folder_, dosdevices_, link_;
     char letter_ = 0;
 };
 

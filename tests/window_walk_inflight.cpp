@@ -1,11 +1,14 @@
 // Small files copied in flight on worker threads, through the real main window: the same log, the
 // same counters and the same files as a run that copies one file after another; a file that came
 // under a free name is asked about at its turn, before anything is copied to it; "Pause" holds every
-// worker and each copy goes on where it stood; "Cancel" stops them and leaves nothing partial.
+// worker and each copy goes on where it stood; "Cancel" stops them and leaves nothing partial; and Cut
+// deletes no source whose copy failed, filled the disk, or is gone (removed while it was written, or
+// before its turn came).
 #include "window_walk_fixture.h"
 
 #include "Conflictform.h"
 #include "Copypool.h"
+#include "Stampname.h"
 #include "copypool_chunks.h"
 
 #include <algorithm>
@@ -277,6 +280,62 @@ INSTANTIATE_TEST_SUITE_P(Answers, CaseTwin,
                                          CaseTwinCase{"Skip", AnswerSkip, false}),
                          [](const testing::TestParamInfo<CaseTwinCase>& info) { return info.param.name; });
 
+// The copies in flight are applied at their turn, which a question can keep waiting: a copy that is
+// gone by then (the user removed it meanwhile) does not let Cut delete its source.
+TEST_F(InFlight, ACutSourceStaysWhenItsCopyIsGoneBeforeItsTurn) {
+    SetCopyWorkersForRuns(3);
+    MakeWindow();
+    Files("src", 60, 2000);
+    const Snapshot before = TakeSnapshot(dir / "src");
+    const std::vector<std::string> order = ListingOrder(dir / "src");
+    ASSERT_EQ(60u, order.size());
+    const std::string asked = dir / ("out\\src\\" + order[20]);
+    seen->first = [&](const std::string&) { WriteBytes(asked, "came meanwhile"); };
+    // Slow copies: the walk has handed on the later files long before the question's turn comes.
+    seen->slowMs = 20;
+    std::vector<std::string> removed;  // the names whose whole copies went before their turn
+    FileAnswer = [&] {
+        // The later files whose copies have begun (at least the one a worker took up next): they come
+        // to lie whole under their names.
+        std::vector<std::pair<std::string, std::string>> later;
+        const auto begun = [&] {
+            later.clear();
+            std::lock_guard<std::mutex> hold(seen->lock);
+            for (size_t k = 21; k < order.size(); ++k)
+                if (seen->done.count(dir / ("src\\" + order[k])))
+                    later.emplace_back(dir / ("src\\" + order[k]), dir / ("out\\src\\" + order[k]));
+            return !later.empty();
+        };
+        EXPECT_TRUE(WaitUntil(begun, 5000, 2)) << "no later copy begins";
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                for (const auto& copy : later)
+                    if (ReadBytes(copy.second) != ReadBytes(copy.first)) return false;
+                return true;
+            },
+            5000, 5));
+        for (const auto& copy : later)
+            if (DeleteFileA(copy.second.c_str())) removed.push_back(ExtractFileName(copy.first));
+        return TModalResult(AnswerSkip);
+    };
+    Prepare(opCut, {dir / "src"}, dir / "out");
+    Begin();
+    ASSERT_EQ(1, FileQuestions);
+    ASSERT_FALSE(removed.empty()) << "no copy was whole before its turn";
+
+    const Snapshot left = TakeSnapshot(dir / "src");
+    for (const std::string& name : removed) {
+        ASSERT_EQ(1u, left.count(name)) << name << " is lost";
+        EXPECT_EQ(before.at(name), left.at(name)) << name;
+        EXPECT_EQ(1, Count(WalkLog(), "\r\nFile " + dir / ("src\\" + name) + " is copied but its copy " +
+                                          dir / ("out\\src\\" + name) + " is gone, so it is not deleted!"))
+            << WalkLog();
+    }
+    const Report r = LastReport();
+    EXPECT_EQ(59, r.copied);
+    EXPECT_EQ(static_cast<long long>(removed.size()), r.errors);
+}
+
 // ---- Pause and Cancel ----
 
 TEST_F(InFlight, PauseHoldsEveryWorkerAndEachCopyGoesOnWhereItStood) {
@@ -358,6 +417,70 @@ TEST_F(InFlight, CancelStopsEveryWorkerAndLeavesOnlyWholeCopies) {
     EXPECT_EQ(1, Count(Log(), "\r\nUser abort!"));
     EXPECT_EQ(1, Count(Log(), "\r\n**Report**"));
     EXPECT_TRUE(Idle());
+}
+
+// A destination that fills while copies are in flight: each copy that does not fit fails, is logged
+// and counted, and leaves nothing under its name; a Cut deletes the source of a whole copy only.
+TEST_F(InFlight, AFullDestinationFailsTheCopiesThatDoNotFitAndCutKeepsTheirSources) {
+    const std::string mount = dir.Folder("small disk");
+    const SmallFileSystem disk(mount);
+    if (!disk.Mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    SetCopyWorkersForRuns(4);
+    MakeWindow();
+    Files("src", 24, 100000);  // 2.4 MB for a disk of 1 MiB
+    const Snapshot before = TakeSnapshot(dir / "src");
+    Answers.push_back(IDYES);  // go on although the space does not suffice
+    Prepare(opCut, {dir / "src"}, mount + "\\out");
+    Begin();
+    ASSERT_GT(Chunked(), 0) << "the files went to the workers";
+
+    const Snapshot left = TakeSnapshot(dir / "src");
+    const Snapshot copies = TakeSnapshot(mount + "\\out\\src");
+    for (const auto& copy : copies) {
+        ASSERT_EQ(1u, before.count(copy.first)) << "not a source's name: " << copy.first;
+        EXPECT_EQ(before.at(copy.first), copy.second) << copy.first << " is partial";
+        EXPECT_EQ(0u, left.count(copy.first)) << copy.first << " is copied whole and stays at the source";
+    }
+    for (const auto& file : before) {
+        if (copies.count(file.first)) continue;
+        ASSERT_EQ(1u, left.count(file.first)) << file.first << " is lost";
+        EXPECT_EQ(file.second, left.at(file.first)) << file.first;
+    }
+    const Report r = LastReport();
+    EXPECT_LT(0u, copies.size());
+    EXPECT_EQ(static_cast<long long>(copies.size()), r.copied);
+    EXPECT_EQ(static_cast<long long>(before.size() - copies.size()), r.errors);
+    EXPECT_EQ(r.errors, Count(WalkLog(), " Failed to copy file from ")) << WalkLog();
+    EXPECT_EQ(r.errors, Count(WalkLog(), "\r\nBecause " + LastErrorText(ERROR_DISK_FULL))) << WalkLog();
+}
+
+// Another program (outside the system's sharing rules, as a program of the host is) removes a file
+// while it is copied in flight: that copy is a failure, and Cut keeps its source.
+TEST_F(InFlight, ACopyRemovedWhileInFlightIsAFailureAndCutKeepsItsSource) {
+    SetCopyWorkersForRuns(4);
+    MakeWindow();
+    const std::vector<std::string> paths = Files("src", 8, static_cast<size_t>(kSmall));
+    const Snapshot before = TakeSnapshot(dir / "src");
+    std::string removed;
+    seen->first = [&](const std::string& src) {
+        removed = dir / "out\\src\\" + ExtractFileName(src);
+        RunHost("rm -f " + Quoted(HostName(removed)));
+    };
+    Prepare(opCut, {dir / "src"}, dir / "out");
+    Begin();
+    ASSERT_FALSE(removed.empty()) << "no copy went to the workers";
+
+    const std::string name = ExtractFileName(removed);
+    const Snapshot left = TakeSnapshot(dir / "src");
+    ASSERT_EQ(1u, left.count(name)) << name << " is lost";
+    EXPECT_EQ(before.at(name), left.at(name));
+    EXPECT_FALSE(Exists(removed));
+    const Snapshot copies = TakeSnapshot(dir / "out\\src");
+    for (const auto& copy : copies) EXPECT_EQ(before.at(copy.first), copy.second) << copy.first;
+    const Report r = LastReport();
+    EXPECT_EQ(static_cast<long long>(paths.size()) - 1, r.copied);
+    EXPECT_EQ(1, r.errors);
+    EXPECT_EQ(1, Count(WalkLog(), " Failed to copy file from " + dir / "src\\" + name + " to " + removed)) << WalkLog();
 }
 
 }  // namespace

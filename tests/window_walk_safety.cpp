@@ -1,10 +1,13 @@
 // The walk never acts on what the user did not choose. Each case takes a snapshot of everything that
 // lies outside the sources, runs a whole operation, and proves that snapshot byte-identical after:
 // folder and file links to an outside folder, a link back into its own parent, names the code page
-// holds only as look-alikes, a destination inside a source spelt in another letter case, and a tree
-// deeper than the 8-bit calls can reach.
+// holds only as look-alikes, a destination inside a source spelt in another letter case or any other
+// way the system reads, and a tree deeper than the 8-bit calls can reach.
 #include "window_walk_fixture.h"
 
+#include "Walkutil.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -235,6 +238,64 @@ TEST_F(WalkSafety, ATreeDeeperThanTheCallsReachIsLoggedAndLeftWhole) {
     EXPECT_GE(LastReport().errors, 1) << "and shows in the report";
     EXPECT_NE(std::string::npos, WalkLog().find(" So failed to read folder "));
     EXPECT_EQ(before, outsideOfSource());
+}
+
+// The source folder spelt another way, as the start of a path that a name follows.
+struct SourceSpelling {
+    const char* name;
+    std::function<std::string(const std::string& source, const std::string& drive)> prefix;
+};
+
+std::string ShortName(const std::string& path) {
+    char buffer[MAX_PATH];
+    const DWORD length = GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::string(buffer, length) : std::string();
+}
+
+std::string WithForwardSlashes(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+const SourceSpelling kSourceSpellings[] = {
+    {"forward slash", [](const std::string& s, const std::string&) { return s + "/"; }},
+    {"forward slashes", [](const std::string& s, const std::string&) { return WithForwardSlashes(s + "/"); }},
+    {"trailing dot", [](const std::string& s, const std::string&) { return s + ".\\"; }},
+    {"long prefix", [](const std::string& s, const std::string&) { return "\\\\?\\" + s + "\\"; }},
+    {"dot", [](const std::string& s, const std::string&) { return s + "\\.\\"; }},
+    {"dot dot", [](const std::string& s, const std::string&) { return s + "\\probe\\..\\"; }},
+    {"short name", [](const std::string& s, const std::string&) { return ShortName(s) + "\\"; }},
+    {"mapped drive", [](const std::string&, const std::string& d) { return d + "\\"; }},
+    {"mapped drive, slash", [](const std::string&, const std::string& d) { return d + "/"; }},
+};
+
+// A destination that does not exist yet, inside the source however the source is spelt: the run
+// would copy the source into itself, and a Cut would move its files deeper at every turn.
+TEST_F(WalkSafety, ADestinationInsideASourceUnderAnySpellingIsRefused) {
+    const std::string source = dir / "Source Folder";
+    dir.File("Source Folder\\a.txt", "a");
+    dir.Folder("Source Folder\\probe");
+    MappedDrive drive(source);
+    ASSERT_NE(0, drive.Letter());
+    const Snapshot before = TakeSnapshot(dir.Path());
+    for (const SourceSpelling& spelling : kSourceSpellings) {
+        const std::string prefix = spelling.prefix(source, drive.Drive());
+        SCOPED_TRACE(std::string(spelling.name) + ": " + prefix);
+        ASSERT_TRUE(SameDiskObject(prefix + "probe", source + "\\probe")) << "the spelling names the source";
+        const std::string destination = prefix + "out";
+        MakeWindow();
+        Boxes.clear();
+        Prepare(opCut, {source}, destination);
+        Begin();
+        ASSERT_EQ(1u, Boxes.size());
+        EXPECT_EQ(0u, Boxes[0].text.find("Destination folder \n" + destination +
+                                         "\nis the child of source folder or same as it\n" + source + "\n"))
+            << Boxes[0].text;
+        EXPECT_EQ(before, TakeSnapshot(dir.Path()));
+        EXPECT_EQ("", Log());
+        EXPECT_TRUE(Idle());
+    }
 }
 
 }  // namespace

@@ -298,6 +298,12 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
     if (holeAtEnd && !SetEndOfFile(out.Get())) return fail(GetLastError());
     // Not checked, as in the kernel's copy: a file system that keeps no times still gets the data.
     SetFileTime(out.Get(), nullptr, nullptr, &lastWrite);
+    // Still on disk: a program that is not bound by the sharing rules (one of the host's) may have
+    // removed the file while it was written, and a copy that is nowhere is no copy.
+    FILE_STANDARD_INFO finished;
+    if (!GetFileInformationByHandleEx(out.Get(), FileStandardInfo, &finished, sizeof finished))
+        return fail(GetLastError());
+    if (finished.NumberOfLinks == 0) return fail(ERROR_FILE_NOT_FOUND);
     if (!SetDeleteOnClose(out.Get(), false)) return fail(GetLastError());
     if (temporary && !RenameByHandle(out.Get(), dst, true)) {
         // The old file stands as it was; the complete new one goes.

@@ -47,7 +47,9 @@ constexpr DWORD kCopyChunkSize = 256 * 1024;
 //   ERROR_SHARING_VIOLATION and leaves the file untouched; so does a source that another handle
 //   holds without sharing. The source is opened shared for reading only.
 // - Every failure sets the thread's last error (a full disk gives ERROR_DISK_FULL) and removes what
-//   this call wrote; an existing destination is never touched by a failure.
+//   this call wrote; an existing destination is never touched by a failure. A new file that was
+//   removed while it was written (by a program the sharing rules do not bind) is a failure with
+//   ERROR_FILE_NOT_FOUND.
 BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data, LPBOOL cancel,
                           DWORD flags);
 

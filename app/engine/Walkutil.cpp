@@ -286,16 +286,29 @@ DWORD FileStaysAfterDelete(const std::string& path, const DiskIdentity& deleted)
     return StaysAfterDelete(path, &deleted);
 }
 
-bool DestinationWithinSource(const std::string& source, const std::string& destination) {
-    std::string folder = source;
-    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
-    if (folder.empty()) return false;
+namespace {
 
-    // By the text, in any letter case.
+// By the text, in any letter case.
+bool TextWithinSource(const std::string& folder, const std::string& destination) {
     const std::string lowerSource = AnsiLowerCase(folder);
     const std::string lowerDestination = AnsiLowerCase(destination);
-    if (lowerDestination == lowerSource) return true;
-    if (lowerDestination.find(lowerSource + "\\") != std::string::npos) return true;
+    return lowerDestination == lowerSource || lowerDestination.find(lowerSource + "\\") != std::string::npos;
+}
+
+}  // namespace
+
+bool DestinationWithinSource(const std::string& source, const std::string& typed) {
+    const auto withoutOneBackslash = [](std::string path) {
+        if (!path.empty() && path.back() == '\\') path.pop_back();
+        return path;
+    };
+    const std::string folder = withoutOneBackslash(source);
+    if (folder.empty()) return false;
+    if (TextWithinSource(folder, typed)) return true;
+
+    // As the system reads the texts: forward slashes, "." and "..", trailing dots, a relative path.
+    const std::string destination = ExpandFileName(typed);
+    if (TextWithinSource(withoutOneBackslash(ExpandFileName(source)), destination)) return true;
 
     // On disk: the same folder under another name (a link, another drive letter, a short name).
     if (!DirectoryExists(folder) || destination.empty()) return false;

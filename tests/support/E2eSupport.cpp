@@ -1,5 +1,6 @@
 #include "E2eSupport.h"
 
+#include "Controls.h"
 #include "TestPaths.h"
 #include "TestWindows.h"
 
@@ -78,20 +79,21 @@ std::string WindowText(HWND window) {
     return Narrow(wide.c_str(), got);
 }
 
-std::string WaitForSteadyText(HWND window, DWORD steadyMs, DWORD timeoutMs) {
-    std::string settled;
-    DWORD steadySince = GetTickCount();
-    test_support::WaitUntil(
+bool WaitForStartToSettle(HWND window, const std::string& folder, DWORD timeoutMs) {
+    const auto withoutBackslash = [](std::string path) {
+        while (path.size() > 3 && path.back() == '\\') path.pop_back();
+        return path;
+    };
+    const std::string wanted = withoutBackslash(folder);
+    HWND pickers = FindWindowByComponentName(window, "dtp1");
+    HWND destination = FindWindowByComponentName(window, "cbPath");
+    if (!pickers || !destination) return false;
+    return test_support::WaitUntil(
         [&] {
-            const std::string now = WindowText(window);
-            if (now != settled) {
-                settled = now;
-                steadySince = GetTickCount();
-            }
-            return !settled.empty() && GetTickCount() - steadySince >= steadyMs;
+            return !IsWindowEnabled(pickers) &&
+                   lstrcmpiA(withoutBackslash(WindowText(destination)).c_str(), wanted.c_str()) == 0;
         },
-        timeoutMs, 50);
-    return settled;
+        timeoutMs, 20);
 }
 
 void TypeIntoCombo(HWND combo, const std::string& text) {

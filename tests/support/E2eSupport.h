@@ -33,9 +33,11 @@ HWND WaitForTopLevelWindow(const std::string& className, DWORD processId, DWORD 
 // The text of a window of another process, asked for in UTF-16 and turned into the code page.
 std::string WindowText(HWND window);
 
-// Waits until the window's text is not empty and has not changed for `steadyMs` (a window that fills
-// a field in by itself once it has settled); returns the text.
-std::string WaitForSteadyText(HWND window, DWORD steadyMs, DWORD timeoutMs);
+// Waits until a main window started with a source path has settled: the search of that source has
+// ended (a completed search disables the pickers of the time filter) and the destination field reads
+// `folder`, the source's folder, where the trees go once the search is over. True when both held
+// within the bound; nothing of the start writes the destination field after that.
+bool WaitForStartToSettle(HWND window, const std::string& folder, DWORD timeoutMs);
 
 // Types a text into a combo box of another process as the user does: the text, then the change
 // notice that the last key stroke sends to its parent.
