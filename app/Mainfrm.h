@@ -505,7 +505,8 @@ private:
         bool cut = false;
         std::wstring expected;
     };
-    std::unique_ptr<CopyPool> FPool;            // during a Copy or Cut walk with workers
+    std::unique_ptr<CopyPool> FPool;            // during a Copy or Cut walk, from its first file for workers
+    int FPoolWorkers = 0;                       // the workers its pool gets (0: the walk copies every file itself)
     std::deque<PooledCopy> FPooled;             // handed to the pool, not yet applied, in order
     std::unordered_multiset<std::string> FPooledNames;  // their destinations, lower-cased
     bool FApplyingCopies = false;               // a result is being applied: its own log lines go straight in

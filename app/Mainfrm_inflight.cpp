@@ -30,23 +30,28 @@ void SetCopyWorkersForRuns(int workers) { copyWorkers = workers; }
 int CopyWorkersForRuns() { return copyWorkers < 0 ? CopyPool::WorkersForThisMachine() : copyWorkers; }
 
 void TQuorCopyPasteWin::StartCopyPool(TOperation op) {
+    FPool.reset();
     FPooled.clear();
     FPooledNames.clear();
+    // The workers start with the first file handed on: a run of large files alone never pays for
+    // starting and joining them (some tens of milliseconds under Wine, more on a busy machine).
     const int workers = CopyWorkersForRuns();
-    FPool = Copies(op) && workers > 1 ? std::make_unique<CopyPool>(workers, kMostInFlight) : nullptr;
+    FPoolWorkers = Copies(op) && workers > 1 ? workers : 0;
 }
 
 void TQuorCopyPasteWin::EndCopyPool() {
     // Aborts and joins whatever is still under way (only when the walk ends by an exception: its
     // normal end applies every copy first).
     FPool.reset();
+    FPoolWorkers = 0;
     FPooled.clear();
     FPooledNames.clear();
 }
 
 bool TQuorCopyPasteWin::MayCopyInFlight(TOperation op, int64_t size) const {
     // A flattened destination may give two files one name: those stay in walk order on this thread.
-    return FPool && !FAbort && Copies(op) && size < kInFlightBytes && !cbIgnorSubDir->Checked();
+    return (FPool || FPoolWorkers > 0) && !FAbort && Copies(op) && size < kInFlightBytes &&
+           !cbIgnorSubDir->Checked();
 }
 
 bool TQuorCopyPasteWin::CopyIsInFlightTo(const std::string& dst) const {
@@ -55,6 +60,10 @@ bool TQuorCopyPasteWin::CopyIsInFlightTo(const std::string& dst) const {
 
 void TQuorCopyPasteWin::SubmitCopy(const std::string& src, const std::string& dst, int64_t size, bool cut,
                                    const std::wstring& expected) {
+    if (!FPool && FPoolWorkers > 0) {
+        FPool = std::make_unique<CopyPool>(FPoolWorkers, kMostInFlight);
+        SyncCopyPool();
+    }
     ApplyCopies(false);
     while (FPool && !FPool->HasRoom()) {
         WaitForCopies();

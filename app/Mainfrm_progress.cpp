@@ -129,6 +129,13 @@ void TQuorCopyPasteWin::bbCancelClick(TObject*) {
     FPaused = false;
     FAbort = true;
 
+    // The window goes to the notification area as soon as the report is written (its icon brings it
+    // back); the controls go back to idle behind it, where changing them draws nothing. A run that
+    // could not begin leaves it up, with the reason in the log.
+    const bool keepShown = FKeepWindowShown;
+    FKeepWindowShown = false;
+    if (!keepShown) Hide();
+
     bbPause->SetVisible(false);
     bbBegin->SetEnabled(true);
 
@@ -146,12 +153,6 @@ void TQuorCopyPasteWin::bbCancelClick(TObject*) {
         if (FSectionPanels[i]) FSectionPanels[i]->SetEnabled(true);
         if (FSectionLabels[i]) FSectionLabels[i]->SetEnabled(true);
     }
-
-    // The window goes to the notification area; its icon brings it back. A run that could not begin
-    // leaves it up, with the reason in the log.
-    const bool keepShown = FKeepWindowShown;
-    FKeepWindowShown = false;
-    if (!keepShown) Hide();
 }
 
 void TQuorCopyPasteWin::aniProgressBarTimerTimer(TObject*) {

@@ -2,10 +2,13 @@
 //   copy         our copy routine against Wine's xcopy.exe, a bare CopyFileA loop and native
 //                cp --reflink=never (which makes the same read and write calls)
 //   copy-chunks  a bare read/write loop at several chunk sizes, with one reused buffer or one per
-//                file: the measurement behind the copy routine's chunk size and buffer
+//                file: the measurement behind the copy routine's chunk size and buffer; beside it
+//                (--ways=loop,mapped,thread, default loop) the source mapped into memory and written
+//                from the view, and a reader thread filling a ring of buffers while this one writes
 // Options: --dir=/linux/path (default /tmp/quorcopy-bench-PID), --runs=N (default 3),
 //          --parts=big,small (default both), --keep (leave the data behind);
-//          copy-chunks also --chunks=64,128,... (chunk sizes in KiB, in the order to run them).
+//          copy-chunks also --chunks=64,128,... (chunk sizes in KiB, in the order to run them) and
+//          --ways=... (above).
 #include "Bench.h"
 #include "Copyroutine.h"
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,6 +32,82 @@ DWORD CALLBACK CountingRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARG
 }
 
 uint64_t progressCalls = 0;
+
+// The source mapped into memory a window at a time and written from the view: one copy less than a
+// read into a buffer.
+bool MappedCopy(const std::string& from, const std::string& to, uint32_t window, uint32_t chunk) {
+    HANDLE in = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return false;
+    HANDLE out = CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    LARGE_INTEGER size{};
+    GetFileSizeEx(in, &size);
+    HANDLE mapping = CreateFileMappingA(in, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    bool ok = out != INVALID_HANDLE_VALUE && mapping != nullptr;
+    for (int64_t at = 0; ok && at < size.QuadPart; at += window) {
+        const DWORD length = static_cast<DWORD>(std::min<int64_t>(window, size.QuadPart - at));
+        const char* view = static_cast<const char*>(
+            MapViewOfFile(mapping, FILE_MAP_READ, static_cast<DWORD>(at >> 32), static_cast<DWORD>(at), length));
+        if (!view) {
+            ok = false;
+            break;
+        }
+        for (DWORD done = 0; ok && done < length;) {
+            DWORD written = 0;
+            const DWORD piece = std::min<DWORD>(chunk, length - done);
+            ok = WriteFile(out, view + done, piece, &written, nullptr) && written == piece;
+            done += piece;
+        }
+        UnmapViewOfFile(view);
+    }
+    if (mapping) CloseHandle(mapping);
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    CloseHandle(in);
+    return ok;
+}
+
+// A reader thread fills a ring of `slots` buffers while this thread writes them. The two meet through
+// two counters that they wait on with WaitOnAddress, which under Wine costs no wineserver round trip
+// (its events and semaphores do, which made the same ring slower than the bare loop).
+bool ThreadCopy(const std::string& from, const std::string& to, uint32_t chunk, int slots) {
+    HANDLE in = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return false;
+    HANDLE out = CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::vector<std::vector<char>> ring(slots, std::vector<char>(chunk));
+    std::vector<DWORD> got(slots);
+    volatile LONG filled = 0, freed = 0;  // chunks read, chunks written
+    const auto waitWhile = [](volatile LONG* value, LONG seen) {
+        while (*value == seen) WaitOnAddress(value, &seen, sizeof seen, INFINITE);
+    };
+    std::thread reader([&] {
+        for (LONG n = 0;; ++n) {
+            LONG f;
+            while (n - (f = freed) >= slots) waitWhile(&freed, f);
+            const int i = n % slots;
+            got[i] = 0;
+            if (!ReadFile(in, ring[i].data(), chunk, &got[i], nullptr)) got[i] = 0;
+            InterlockedIncrement(&filled);
+            WakeByAddressSingle(const_cast<LONG*>(&filled));
+            if (got[i] == 0) return;
+        }
+    });
+    bool ok = out != INVALID_HANDLE_VALUE;
+    for (LONG n = 0;; ++n) {
+        LONG f;
+        while ((f = filled) <= n) waitWhile(&filled, f);
+        const int i = n % slots;
+        if (got[i] == 0) break;
+        DWORD written = 0;
+        if (ok) ok = WriteFile(out, ring[i].data(), got[i], &written, nullptr) && written == got[i];
+        InterlockedIncrement(&freed);
+        WakeByAddressSingle(const_cast<LONG*>(&freed));
+    }
+    reader.join();
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    CloseHandle(in);
+    return ok;
+}
 
 bool OurCopy(const std::string& from, const std::string& to) {
     return CopyFileWithProgress(from.c_str(), to.c_str(), CountingRoutine, &progressCalls, nullptr,
@@ -142,6 +222,27 @@ int ChunkBenchmark(const BenchOptions& options) {
                             [size](const std::string& from, const std::string& to) {
                                 return TimeIt([&] { return LoopCopy(WindowsPath(from), WindowsPath(to), size, true); });
                             }});
+        }
+        const std::string ways = "," + options.Get("ways", "loop") + ",";
+        if (ways.find(",loop,") == std::string::npos) list.clear();
+        if (ways.find(",mapped,") != std::string::npos) {
+            for (DWORD window : {4u << 20, 64u << 20}) {
+                list.push_back({"mapped view, " + std::to_string(window >> 20) + " MiB windows, 1 MiB writes",
+                                [window](const std::string& from, const std::string& to) {
+                                    return TimeIt([&] {
+                                        return MappedCopy(WindowsPath(from), WindowsPath(to), window, 1 << 20);
+                                    });
+                                }});
+            }
+        }
+        if (ways.find(",thread,") != std::string::npos) {
+            for (DWORD size : sizes) {
+                list.push_back({"reader thread, 4 x " + std::to_string(size / 1024) + " KiB",
+                                [size](const std::string& from, const std::string& to) {
+                                    return TimeIt(
+                                        [&] { return ThreadCopy(WindowsPath(from), WindowsPath(to), size, 4); });
+                                }});
+            }
         }
         Compare(setup.data, "one file of 1 GiB, bare read/write loop", setup.data.Unix("big.bin"), false, list,
                 setup.runs, nullptr);

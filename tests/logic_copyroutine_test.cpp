@@ -525,6 +525,116 @@ TEST_F(CopyRoutine, SparseSourceGivesASparseCopyThroughAStopInAHole) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// A large file, read ahead on a thread of its own while the calling thread writes and reports
+
+const int64_t kLargeSize = kReadAheadFrom + 5 * kChunk + 999;  // more chunks than the ring holds
+
+TEST_F(CopyRoutine, LargeFileIsReportedAfterEveryChunkInOrderAndCopiedWhole) {
+    const std::string bytes = Pattern(kLargeSize, 4);
+    WriteBytes(src, bytes);
+    Recorder recorder;
+    ASSERT_TRUE(Copy(src, dst, recorder)) << "error " << error;
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+    const size_t chunks = static_cast<size_t>((kLargeSize + kChunk - 1) / kChunk);
+    ASSERT_EQ(recorder.calls.size(), chunks + 1);
+    for (size_t i = 0; i < recorder.calls.size(); ++i)
+        EXPECT_EQ(recorder.calls[i].done, std::min<int64_t>(static_cast<int64_t>(i) * kChunk, kLargeSize)) << i;
+}
+
+TEST_F(CopyRoutine, LargeFileStoppedMidFileResumesAtTheByteWhereItStopped) {
+    const std::string bytes = Pattern(kLargeSize, 5);
+    WriteBytes(src, bytes);
+    // By the stop the reading thread has read chunks ahead that were never written.
+    const int64_t at = 7 * kChunk;
+    Recorder first;
+    first.answer = [&](const ProgressCall& call) { return StopAt(call, at); };
+    EXPECT_FALSE(Copy(src, dst, first));
+    EXPECT_EQ(error, DWORD(ERROR_REQUEST_ABORTED));
+    EXPECT_EQ(ReadBytes(dst), "<missing>");
+
+    Recorder second;
+    second.answer = [&](const ProgressCall& call) { return StopAt(call, at + 20 * kChunk); };
+    EXPECT_FALSE(Copy(src, dst, second));
+    ASSERT_FALSE(second.calls.empty());
+    EXPECT_EQ(second.calls.front().done, at);
+    Recorder third;
+    ASSERT_TRUE(Copy(src, dst, third)) << "error " << error;
+    ASSERT_FALSE(third.calls.empty());
+    EXPECT_EQ(third.calls.front().done, at + 20 * kChunk);
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+}
+
+struct LargeFailureCase {
+    const char* name;
+    unsigned failingWrite;  // 0: none
+    size_t cancelAtCall;    // 0: none
+    DWORD error;
+};
+
+void PrintTo(const LargeFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class LargeCopyFailure : public CopyRoutine, public testing::WithParamInterface<LargeFailureCase> {};
+
+TEST_P(LargeCopyFailure, MidFileLeavesNoFileAndTheNextCopyGoesThrough) {
+    const LargeFailureCase& c = GetParam();
+    const std::string bytes = Pattern(kLargeSize, 6);
+    WriteBytes(src, bytes);
+    if (c.failingWrite) SetCopyWriteFailure(c.failingWrite, c.error);
+    Recorder recorder;
+    recorder.answer = [&](const ProgressCall&) {
+        const bool now = c.cancelAtCall != 0 && recorder.calls.size() == c.cancelAtCall + 1;
+        return now ? DWORD(PROGRESS_CANCEL) : DWORD(PROGRESS_CONTINUE);
+    };
+    EXPECT_FALSE(Copy(src, dst, recorder));
+    EXPECT_EQ(error, c.error);
+    EXPECT_FALSE(Exists(dst));
+    EXPECT_LT(recorder.calls.size(), 20u) << "the copy went on after the failure";
+
+    Recorder again;
+    ASSERT_TRUE(Copy(src, dst, again)) << "error " << error;
+    EXPECT_EQ(again.calls.front().done, 0) << "a failed copy leaves nothing to resume";
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(MidFile, LargeCopyFailure,
+                         testing::Values(LargeFailureCase{"full_disk_at_the_tenth_write", 10, 0, ERROR_DISK_FULL},
+                                         LargeFailureCase{"write_fault_at_the_first_write", 1, 0, ERROR_WRITE_FAULT},
+                                         LargeFailureCase{"cancel_after_twelve_chunks", 0, 12, ERROR_REQUEST_ABORTED}),
+                         [](const testing::TestParamInfo<LargeFailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(CopyRoutine, LargeSparseSourceGivesASparseCopyThroughAStopInAHole) {
+    // Data in the second chunk and past the ring's reach; the rest, the end included, is a hole.
+    const int64_t size = kReadAheadFrom + 4 * MiB + 77;
+    HANDLE file = CreateFileA(src.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    for (int64_t at : {kChunk + 5, kReadAheadFrom + 3}) {
+        LARGE_INTEGER offset;
+        offset.QuadPart = at;
+        DWORD written = 0;
+        SetFilePointerEx(file, offset, nullptr, FILE_BEGIN);
+        WriteFile(file, "DATA", 4, &written, nullptr);
+    }
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    const std::string bytes = ReadBytes(src);
+    ASSERT_EQ(static_cast<int64_t>(bytes.size()), size);
+    if (AllocatedBytes(src) >= size) GTEST_SKIP() << "this file system keeps no holes";
+
+    Recorder first, second;
+    first.answer = [](const ProgressCall& call) { return StopAt(call, 3 * MiB); };
+    EXPECT_FALSE(Copy(src, dst, first));
+    ASSERT_TRUE(Copy(src, dst, second));
+    EXPECT_EQ(second.calls.front().done, 3 * MiB);
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+    EXPECT_LT(AllocatedBytes(dst), size);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Failures
 
 TEST_F(CopyRoutine, ReadOnlyDestinationIsRefusedLikeTheKernelDoes) {

@@ -234,6 +234,67 @@ INSTANTIATE_TEST_SUITE_P(CopyAndCut, SameRun,
                          testing::Values(SameRunCase{"Copy", opCopy}, SameRunCase{"Cut", opCut}),
                          [](const testing::TestParamInfo<SameRunCase>& info) { return info.param.name; });
 
+// ---- The workers start with the first file for them ----
+
+// Threads of this program as they start and end, from a thread callback of the program's own
+// image (the system calls it in every new thread before the thread's own code runs, and as it ends).
+std::atomic<int> liveThreads{0};
+std::atomic<int> mostThreads{0};
+
+void NTAPI CountThread(PVOID, DWORD reason, PVOID) {
+    if (reason == DLL_THREAD_ATTACH) {
+        const int now = ++liveThreads;
+        int most = mostThreads.load();
+        while (now > most && !mostThreads.compare_exchange_weak(most, now)) continue;  // `most` is reread
+    } else if (reason == DLL_THREAD_DETACH) {
+        --liveThreads;
+    }
+}
+
+extern "C" __attribute__((section(".CRT$XLY"), used)) const PIMAGE_TLS_CALLBACK countThreadCallback = CountThread;
+
+// How many threads more than before `run` this program had at once while it ran.
+int MostNewThreadsDuring(const std::function<void()>& run) {
+    const int before = liveThreads.load();
+    mostThreads = before;
+    run();
+    return mostThreads.load() - before;
+}
+
+TEST_F(InFlight, ARunOfALargeFileAloneStartsNoWorkers) {
+    MakeWindow();
+    dir.File("src\\big.bin", Pattern(4 << 20, 7));
+    Prepare(opCopy, {dir / "src"}, dir / "out1");
+    // A run without workers gives the threads that the window starts by itself (its animations).
+    SetCopyWorkersForRuns(1);
+    const int withoutWorkers = MostNewThreadsDuring([&] { Begin(); });
+    SetCopyWorkersForRuns(4);
+    Destination(dir / "out2");
+    const int withWorkers = MostNewThreadsDuring([&] { Begin(); });
+    EXPECT_LE(withWorkers, withoutWorkers) << "workers were started for a run that has no file for them";
+    for (const char* out : {"out1", "out2"})
+        EXPECT_EQ(ReadBytes(dir / "src\\big.bin"), ReadBytes(dir / (std::string(out) + "\\src\\big.bin"))) << out;
+    EXPECT_EQ(1, LastReport().copied);
+    EXPECT_EQ(0, Chunked());
+}
+
+TEST_F(InFlight, SmallFilesAfterALargeOneStillGoInFlight) {
+    SetCopyWorkersForRuns(3);
+    MakeWindow();
+    dir.File("big.bin", Pattern(3 << 20, 9));
+    Files("small", 12, static_cast<size_t>(kSmall));
+    // The large file comes first: the workers start only at the first small file.
+    Prepare(opCopy, {dir / "big.bin", dir / "small"}, dir / "out");
+    Begin();
+    EXPECT_GT(Chunked(), 0) << "the small files were not copied in flight";
+    EXPECT_EQ(12u, seen->done.size());
+    EXPECT_EQ(ReadBytes(dir / "big.bin"), ReadBytes(dir / "out\\big.bin"));
+    EXPECT_EQ(TakeSnapshot(dir / "small"), TakeSnapshot(dir / "out\\small"));
+    const Report r = LastReport();
+    EXPECT_EQ(13, r.copied);
+    EXPECT_EQ(0, r.errors);
+}
+
 // ---- A name taken meanwhile ----
 
 TEST_F(InFlight, AFileThatCameUnderAFreeNameIsAskedAboutAtItsTurnBeforeItIsCopied) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -109,6 +110,120 @@ char* CopyBuffer() {
     if (!buffer) buffer.reset(new char[kCopyChunkSize]);
     return buffer.get();
 }
+
+// The source's chunks in order, each of at most kCopyChunkSize bytes, until `length` bytes are read
+// or the source ends. A large file is read ahead on a thread of its own into a small ring of buffers
+// while the calling thread writes and reports: the two copies that every chunk costs (from the
+// source's cache into a buffer, from the buffer into the destination's) then run side by side. A
+// smaller one is read on the calling thread into its one reused buffer. The two threads meet through
+// a slim lock and condition variables, which cost no round trip to the wineserver under Wine (its
+// events and semaphores do, tens of microseconds each).
+class ChunkReader {
+public:
+    ChunkReader(HANDLE in, int64_t length) : in_(in), left_(length) {
+        if (length < kReadAheadFrom) return;
+        try {
+            ring_.reset(new char[static_cast<size_t>(kReadAheadSlots) * kCopyChunkSize]);
+            thread_ = std::thread([this] { ReadAhead(); });
+        } catch (...) {
+            ring_.reset();  // no memory or no thread for it: read on the calling thread
+        }
+    }
+    ~ChunkReader() {
+        if (!thread_.joinable()) return;
+        // The copy's result is told by the thread's last error, set by then: the join keeps it.
+        const DWORD error = GetLastError();
+        AcquireSRWLockExclusive(&lock_);
+        closing_ = true;
+        ReleaseSRWLockExclusive(&lock_);
+        WakeConditionVariable(&room_);
+        thread_.join();
+        SetLastError(error);
+    }
+    ChunkReader(const ChunkReader&) = delete;
+    ChunkReader& operator=(const ChunkReader&) = delete;
+
+    // The next chunk: `got` 0 at the source's end or once `length` bytes were given. False when the
+    // read failed (the thread's last error tells why). The bytes stay until the next call.
+    bool Next(const char*& bytes, DWORD& got) {
+        if (!ring_) {
+            char* buffer = CopyBuffer();
+            bytes = buffer;
+            return ReadOne(buffer, got);
+        }
+        AcquireSRWLockExclusive(&lock_);
+        if (taken_ > 0) {
+            --ready_;  // the chunk given last is written: its buffer is free again
+            WakeConditionVariable(&room_);
+        }
+        while (ready_ == 0) SleepConditionVariableSRW(&filled_, &lock_, INFINITE, 0);
+        // Held until the next call: the reading thread fills other buffers meanwhile.
+        const Slot slot = slots_[taken_ % kReadAheadSlots];
+        ReleaseSRWLockExclusive(&lock_);
+        ++taken_;
+        bytes = Buffer(slot.index);
+        got = slot.got;
+        if (slot.error != ERROR_SUCCESS) {
+            SetLastError(slot.error);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    struct Slot {
+        int64_t index = 0;  // the chunk's number
+        DWORD got = 0;
+        DWORD error = ERROR_SUCCESS;
+    };
+
+    char* Buffer(int64_t index) const {
+        return ring_.get() + static_cast<size_t>(index % kReadAheadSlots) * kCopyChunkSize;
+    }
+
+    bool ReadOne(char* buffer, DWORD& got) {
+        const DWORD want = static_cast<DWORD>(std::min<int64_t>(kCopyChunkSize, left_));
+        got = 0;
+        if (want == 0) return true;
+        if (!ReadFile(in_, buffer, want, &got, nullptr)) return false;
+        left_ -= got;
+        return true;
+    }
+
+    void ReadAhead() {
+        for (int64_t index = 0;; ++index) {
+            AcquireSRWLockExclusive(&lock_);
+            while (!closing_ && ready_ == kReadAheadSlots) SleepConditionVariableSRW(&room_, &lock_, INFINITE, 0);
+            const bool closing = closing_;
+            ReleaseSRWLockExclusive(&lock_);
+            if (closing) return;
+            Slot slot;
+            slot.index = index;
+            if (!ReadOne(Buffer(index), slot.got)) slot.error = GetLastError();
+            AcquireSRWLockExclusive(&lock_);
+            slots_[index % kReadAheadSlots] = slot;
+            ++ready_;
+            ReleaseSRWLockExclusive(&lock_);
+            WakeConditionVariable(&filled_);
+            // After the end or a failure there is nothing more to read.
+            if (slot.got == 0 || slot.error != ERROR_SUCCESS) return;
+        }
+    }
+
+    HANDLE in_;
+    int64_t left_;  // bytes still to read (the reading thread's own once it runs)
+    std::unique_ptr<char[]> ring_;
+    std::thread thread_;
+    SRWLOCK lock_ = SRWLOCK_INIT;
+    CONDITION_VARIABLE filled_ = CONDITION_VARIABLE_INIT;  // a chunk was read
+    CONDITION_VARIABLE room_ = CONDITION_VARIABLE_INIT;    // a buffer is free, or the reading ends
+    // Under the lock:
+    Slot slots_[kReadAheadSlots];
+    int ready_ = 0;  // chunks read and not yet written (the one given last among them)
+    bool closing_ = false;
+    // The calling thread's own:
+    int64_t taken_ = 0;  // chunks given
+};
 
 // A name beside `dst` for its replacement while that is written: recognisable as this program's,
 // and never one a file of the user's is likely to have.
@@ -278,11 +393,11 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
     };
 
     if (!report(CALLBACK_STREAM_SWITCH)) return result;
-    char* buffer = total > 0 ? CopyBuffer() : nullptr;
+    ChunkReader reader(in.Get(), total - done);
     while (done < total) {
-        const DWORD want = static_cast<DWORD>(std::min<int64_t>(kCopyChunkSize, total - done));
+        const char* buffer = nullptr;
         DWORD got = 0;
-        if (!ReadFile(in.Get(), buffer, want, &got, nullptr)) return fail(GetLastError());
+        if (!reader.Next(buffer, got)) return fail(GetLastError());
         if (got == 0) break;  // the source became shorter meanwhile: its end is the copy's end
         if (sparse && AllZero(buffer, got)) {
             if (!SetFilePointerEx(out.Get(), Large(got), nullptr, FILE_CURRENT)) return fail(GetLastError());

@@ -15,8 +15,17 @@
 // took 0.6 to 0.9 s and 1 MiB 2.7 s. One buffer of this size is kept per thread and reused: a
 // buffer allocated per file made 20,000 small files 13 times slower.
 constexpr DWORD kCopyChunkSize = 256 * 1024;
+// A file of this size or more is read ahead on a second thread into this many buffers of a chunk
+// each while the calling thread writes. Through the whole program (`bench program --parts=big`, 1 GiB,
+// medians of 5 on a loaded machine) this took a Copy from 0.68 s to 0.54-0.57 s, with cp at
+// 0.52-0.60 s in the same runs. Larger chunks were slower (1 MiB: about twice the time), and so was
+// writing from a mapped view of the source (three times): `bench copy-chunks --ways=loop,mapped,thread`.
+constexpr int64_t kReadAheadFrom = 8 * 1024 * 1024;
+constexpr int kReadAheadSlots = 4;
 
-// Copies the file `src` to `dst` as CopyFileExA does, on the calling thread.
+// Copies the file `src` to `dst` as CopyFileExA does, on the calling thread (a file of
+// kReadAheadFrom bytes or more is read on a second thread meanwhile; every write, every call of the
+// routine and every answer stays on the calling thread).
 //
 // - `routine` (may be null) is called once before the first byte with CALLBACK_STREAM_SWITCH and
 //   then after every chunk with CALLBACK_CHUNK_FINISHED, each time with the total size and the bytes
