@@ -191,6 +191,29 @@ TEST_F(ControlsTest, AChangeMadeWhileHiddenShowsOnceShownAgain) {
     }
 }
 
+// A window of ours without a frame shows its own colour up to its edge; one with a frame (a scroll
+// box's sunken edge) shows the frame there, which the system paints outside the client area.
+TEST_F(ControlsTest, AFrameIsPaintedAndAFramelessWindowShowsItsColourToItsEdge) {
+    TPanel* host = PlainHost(clBlue);
+    auto* plain = new TPanel(form_);
+    plain->SetBevelOuter(bvNone);
+    plain->SetColor(clRed);
+    plain->SetBounds(10, 10, 40, 40);
+    plain->SetParent(host);
+    auto* framed = new TScrollBox(form_);
+    framed->SetColor(clRed);
+    framed->SetBounds(60, 10, 40, 40);
+    framed->SetParent(host);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixelOf(plain, 0, 0) == static_cast<COLORREF>(clRed); }))
+        << "the frameless panel shows " << std::hex << ScreenPixelOf(plain, 0, 0) << " at its corner";
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixelOf(framed, 0, 0) == Sys(COLOR_BTNSHADOW); }, 3000))
+        << "the scroll box's edge shows " << std::hex << ScreenPixelOf(framed, 0, 0);
+    EXPECT_EQ(ScreenPixelOf(framed, 20, 20), static_cast<COLORREF>(clRed)) << "inside the edge";
+    delete framed;
+    delete plain;
+    delete host;
+}
+
 // ---- picture and shape ----
 
 TEST_F(ControlsTest, TransparentImageShowsTheParentColourAroundItsPicture) {

@@ -220,6 +220,8 @@ protected:
 
     void SetWindowStyleBit(DWORD bit, bool on, bool ex = false);
     void UpdateBoundsFromWindow();
+    // True when the window has a non-client area (a border, an edge, a caption or scroll bars).
+    bool HasFrame() const;
     void RecordAnchorOrigin();
     void ApplyVisibility();
 
