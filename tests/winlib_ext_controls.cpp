@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,44 @@ TEST_F(ControlsTest, AFrameIsPaintedAndAFramelessWindowShowsItsColourToItsEdge) 
     delete framed;
     delete plain;
     delete host;
+}
+
+// Where each window was made, as the thread's windows are created.
+static std::map<HWND, TRect>* MadeAt = nullptr;
+
+static LRESULT CALLBACK RecordCreation(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND && MadeAt) {
+        const CREATESTRUCTA* cs = reinterpret_cast<CBT_CREATEWNDA*>(lp)->lpcs;
+        (*MadeAt)[reinterpret_cast<HWND>(wp)] = TRect{cs->x, cs->y, cs->x + cs->cx, cs->y + cs->cy};
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// The pages of a page control (a system window, which reports its first size before it is ours) are
+// made at their places in it, not made elsewhere and moved there.
+TEST_F(ControlsTest, PagesAreMadeWhereTheLayoutPutsThem) {
+    auto* pages = new TPageControl(form_);
+    pages->SetBounds(10, 10, 200, 150);
+    auto* sheet = new TTabSheet(form_);
+    sheet->SetCaption("One");
+    sheet->SetPageControl(pages);
+
+    std::map<HWND, TRect> made;
+    MadeAt = &made;
+    HHOOK hook = SetWindowsHookExA(WH_CBT, RecordCreation, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    pages->SetParent(form_);  // the form has its window: the page control and its page get theirs now
+    UnhookWindowsHookEx(hook);
+    MadeAt = nullptr;
+
+    ASSERT_TRUE(sheet->HandleAllocated());
+    RECT display;
+    GetClientRect(pages->HandleOrNull(), &display);
+    SendMessageA(pages->HandleOrNull(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+    EXPECT_EQ(sheet->BoundsRect(), (TRect{display.left, display.top, display.right, display.bottom}));
+    EXPECT_EQ(made[sheet->HandleOrNull()], sheet->BoundsRect()) << "the page was made elsewhere";
+    delete sheet;
+    delete pages;
 }
 
 // ---- picture and shape ----

@@ -257,6 +257,11 @@ void TControl::InitWnd() {
     SetHint(hint_);
     // The window may have been given another size than asked (a combo box's height, for instance).
     UpdateBoundsFromWindow();
+    BeforeChildWindows();
+    // The children take their places in this window before their own windows are made, so that each
+    // is made where it stays; the second pass follows what a child's window changed (a combo box
+    // keeps its own height).
+    AlignControls();
     CreateChildHandles();
     AlignControls();
 }

@@ -176,6 +176,9 @@ protected:
     virtual void CreateWnd();
     // Applies the stored properties to a new window; overrides call the inherited one.
     virtual void InitWnd();
+    // Called by InitWnd once the window has its font and before its children get their windows: what
+    // decides their places (a page control's tabs) goes in here.
+    virtual void BeforeChildWindows() {}
     virtual void DestroyWnd();
     void CreateChildHandles();
 
