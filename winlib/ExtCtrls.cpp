@@ -162,7 +162,7 @@ LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
     ThreadTimers& timers = TimersOfThread();
-    // A window that went with its thread's end is not this thread's (a new thread may reuse the slot).
+    // The window is made with the thread's first timer, and again should it have been destroyed.
     if (!timers.window || !IsWindow(timers.window))
         timers.window =
             CreateHiddenWindow(kTimerClass, TimerWindowProc, nullptr, true, "Cannot create the window of a timer");
