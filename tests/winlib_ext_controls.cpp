@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,67 @@ TEST_F(ControlsTest, AChangeMadeWhileHiddenShowsOnceShownAgain) {
         delete inner;
         delete holder;
     }
+}
+
+// A window of ours without a frame shows its own colour up to its edge; one with a frame (a scroll
+// box's sunken edge) shows the frame there, which the system paints outside the client area.
+TEST_F(ControlsTest, AFrameIsPaintedAndAFramelessWindowShowsItsColourToItsEdge) {
+    TPanel* host = PlainHost(clBlue);
+    auto* plain = new TPanel(form_);
+    plain->SetBevelOuter(bvNone);
+    plain->SetColor(clRed);
+    plain->SetBounds(10, 10, 40, 40);
+    plain->SetParent(host);
+    auto* framed = new TScrollBox(form_);
+    framed->SetColor(clRed);
+    framed->SetBounds(60, 10, 40, 40);
+    framed->SetParent(host);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenPixelOf(plain, 0, 0) == static_cast<COLORREF>(clRed); }))
+        << "the frameless panel shows " << std::hex << ScreenPixelOf(plain, 0, 0) << " at its corner";
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPixelOf(framed, 0, 0) == Sys(COLOR_BTNSHADOW); }, 3000))
+        << "the scroll box's edge shows " << std::hex << ScreenPixelOf(framed, 0, 0);
+    EXPECT_EQ(ScreenPixelOf(framed, 20, 20), static_cast<COLORREF>(clRed)) << "inside the edge";
+    delete framed;
+    delete plain;
+    delete host;
+}
+
+// Where each window was made, as the thread's windows are created.
+static std::map<HWND, TRect>* MadeAt = nullptr;
+
+static LRESULT CALLBACK RecordCreation(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND && MadeAt) {
+        const CREATESTRUCTA* cs = reinterpret_cast<CBT_CREATEWNDA*>(lp)->lpcs;
+        (*MadeAt)[reinterpret_cast<HWND>(wp)] = TRect{cs->x, cs->y, cs->x + cs->cx, cs->y + cs->cy};
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// The pages of a page control (a system window, which reports its first size before it is ours) are
+// made at their places in it, not made elsewhere and moved there.
+TEST_F(ControlsTest, PagesAreMadeWhereTheLayoutPutsThem) {
+    auto* pages = new TPageControl(form_);
+    pages->SetBounds(10, 10, 200, 150);
+    auto* sheet = new TTabSheet(form_);
+    sheet->SetCaption("One");
+    sheet->SetPageControl(pages);
+
+    std::map<HWND, TRect> made;
+    MadeAt = &made;
+    HHOOK hook = SetWindowsHookExA(WH_CBT, RecordCreation, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    pages->SetParent(form_);  // the form has its window: the page control and its page get theirs now
+    UnhookWindowsHookEx(hook);
+    MadeAt = nullptr;
+
+    ASSERT_TRUE(sheet->HandleAllocated());
+    RECT display;
+    GetClientRect(pages->HandleOrNull(), &display);
+    SendMessageA(pages->HandleOrNull(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+    EXPECT_EQ(sheet->BoundsRect(), (TRect{display.left, display.top, display.right, display.bottom}));
+    EXPECT_EQ(made[sheet->HandleOrNull()], sheet->BoundsRect()) << "the page was made elsewhere";
+    delete sheet;
+    delete pages;
 }
 
 // ---- picture and shape ----

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using test_support::EnsureApplication;
@@ -182,6 +183,40 @@ TEST_F(TimerTest, OwnerFreesItsTimers) {
     clock->SetOnTimer([&](TObject*) { ++clockTicks; });
     ASSERT_TRUE(PumpUntil([&] { return clockTicks >= 5; }));
     EXPECT_EQ(ticks, seen);
+}
+
+// The timers of a thread share a window of that thread: a timer made on another thread ticks in that
+// thread's message loop, and the first thread's timers go on meanwhile.
+TEST_F(TimerTest, ATimerTicksOnTheThreadThatMadeIt) {
+    auto* clock = NewTimer(10, true);
+    int clockTicks = 0;
+    clock->SetOnTimer([&](TObject*) { ++clockTicks; });
+    ASSERT_TRUE(PumpUntil([&] { return clockTicks >= 1; }));
+
+    DWORD madeOn = 0, tickedOn = 0;
+    int ticks = 0;
+    std::thread worker([&] {
+        madeOn = GetCurrentThreadId();
+        TTimer timer(nullptr);
+        timer.SetInterval(10);
+        timer.SetOnTimer([&](TObject*) {
+            ++ticks;
+            tickedOn = GetCurrentThreadId();
+        });
+        const DWORD until = GetTickCount() + 5000;
+        MSG msg;
+        while (ticks < 3 && GetTickCount() < until) {
+            if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            else
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+    });
+    worker.join();
+    EXPECT_GE(ticks, 3) << "the worker's timer did not tick in the worker's loop";
+    EXPECT_EQ(tickedOn, madeOn);
+    const int before = clockTicks;
+    EXPECT_TRUE(PumpUntil([&] { return clockTicks >= before + 3; })) << "this thread's timer stopped";
 }
 
 TEST_F(TimerTest, AnExceptionInTheHandlerGoesToTheApplication) {

@@ -102,6 +102,8 @@ TEST_F(ComboBoxTest, ClosedBoxKeepsItsHeightAndTheListOpensToDropDownCountItems)
         EXPECT_LE(closed, 24) << style;
         combo->SetBounds(0, 0, 180, closed);  // as a layout places it
         EXPECT_EQ(combo->Height(), closed);
+        combo->SetBounds(0, 0, 180, closed);  // a layout pass that moves nothing
+        EXPECT_EQ(combo->Height(), closed);
         const int item = static_cast<int>(SendMessageA(h, CB_GETITEMHEIGHT, 0, 0));
         SendMessageA(h, CB_SHOWDROPDOWN, TRUE, 0);
         COMBOBOXINFO info{};

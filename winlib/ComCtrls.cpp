@@ -363,6 +363,11 @@ void TPageControl::CreateParams(TCreateParams& p) {
 
 void TPageControl::InitWnd() {
     TWinControl::InitWnd();
+    ShowActive();  // the pages have their windows now: the active one goes in front
+}
+
+void TPageControl::BeforeChildWindows() {
+    // The tabs take their room before the pages are made, so that the pages are made in the rest.
     HWND h = HandleOrNull();
     if (Images) SendMessageA(h, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Images->Handle()));
     if (TabHeight > 0 || TabWidth > 0) SendMessageA(h, TCM_SETITEMSIZE, 0, MAKELPARAM(TabWidth, TabHeight));

@@ -154,6 +154,7 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void InitWnd() override;
+    void BeforeChildWindows() override;
     bool CNNotify(NMHDR* hdr, LRESULT& result) override;
     bool CNDrawItem(DRAWITEMSTRUCT* dis) override;
     TRect AlignRect() override;

@@ -228,6 +228,10 @@ void TControl::CreateWnd() {
             wc.hCursor = arrow;
             wc.lpszClassName = p.WinClassName.c_str();
             wc.hIcon = icon;
+            // Without a small icon of its own the system makes one from the large icon for every
+            // class, asking the window server about the screen each time; the window shows its
+            // large icon as its small one too (see TCustomForm).
+            wc.hIconSm = icon;
             RegisterClassExA(&wc);
             RegisteredClasses().insert(p.WinClassName);
         }
@@ -253,6 +257,11 @@ void TControl::InitWnd() {
     SetHint(hint_);
     // The window may have been given another size than asked (a combo box's height, for instance).
     UpdateBoundsFromWindow();
+    BeforeChildWindows();
+    // The children take their places in this window before their own windows are made, so that each
+    // is made where it stays; the second pass follows what a child's window changed (a combo box
+    // keeps its own height).
+    AlignControls();
     CreateChildHandles();
     AlignControls();
 }
@@ -357,6 +366,21 @@ bool TControl::HandleCommonMessage(TMessage& m) {
             }
             return false;
         }
+        case WM_NCCREATE: {
+            // A child of ours without a text or scroll bars: the default handling would only store an
+            // empty text for it with the window server.
+            const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(m.LParam);
+            if (oldProc_ || !cs || cs->lpszName || !(cs->style & WS_CHILD) || (cs->style & (WS_HSCROLL | WS_VSCROLL)))
+                return false;
+            m.Result = TRUE;
+            return true;
+        }
+        case WM_NCPAINT:
+            // A window of ours without a frame has nothing outside its client area to paint; the
+            // default handling would still fetch a drawing context for it from the window server.
+            if (oldProc_ || HasFrame()) return false;
+            m.Result = 0;
+            return true;
         case WM_ERASEBKGND:
             if (oldProc_) return false;
             if (EraseBackground(reinterpret_cast<HDC>(m.WParam))) {
@@ -609,6 +633,14 @@ void TControl::SetBounds(int left, int top, int width, int height) {
         else
             RecordAnchorOrigin();
     }
+}
+
+bool TControl::HasFrame() const {
+    if (!hwnd_) return false;
+    RECT outer, inner;
+    GetWindowRect(hwnd_, &outer);
+    GetClientRect(hwnd_, &inner);
+    return outer.right - outer.left != inner.right || outer.bottom - outer.top != inner.bottom;
 }
 
 void TControl::UpdateBoundsFromWindow() {

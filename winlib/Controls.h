@@ -176,6 +176,9 @@ protected:
     virtual void CreateWnd();
     // Applies the stored properties to a new window; overrides call the inherited one.
     virtual void InitWnd();
+    // Called by InitWnd once the window has its font and before its children get their windows: what
+    // decides their places (a page control's tabs) goes in here.
+    virtual void BeforeChildWindows() {}
     virtual void DestroyWnd();
     void CreateChildHandles();
 
@@ -220,6 +223,8 @@ protected:
 
     void SetWindowStyleBit(DWORD bit, bool on, bool ex = false);
     void UpdateBoundsFromWindow();
+    // True when the window has a non-client area (a border, an edge, a caption or scroll bars).
+    bool HasFrame() const;
     void RecordAnchorOrigin();
     void ApplyVisibility();
 

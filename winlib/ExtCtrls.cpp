@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -127,14 +128,28 @@ void TPanel::Paint(HDC dc) {
 
 // ---- TTimer ----
 
+// The timers of a thread share one message-only window and tell themselves apart by their ids:
+// every window costs the window server a round trip for each step of its creation.
 namespace {
 constexpr const char* kTimerClass = "TTimerWindow";
-constexpr UINT_PTR kTimerId = 1;
+
+struct ThreadTimers {
+    HWND window = nullptr;
+    UINT_PTR lastId = 0;
+    std::map<UINT_PTR, TTimer*> byId;
+};
+
+ThreadTimers& TimersOfThread() {
+    static thread_local ThreadTimers timers;
+    return timers;
+}
 }  // namespace
 
 LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_TIMER && wp == kTimerId) {
-        auto* timer = reinterpret_cast<TTimer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (msg == WM_TIMER) {
+        const ThreadTimers& timers = TimersOfThread();
+        const auto found = timers.byId.find(static_cast<UINT_PTR>(wp));
+        TTimer* timer = found != timers.byId.end() ? found->second : nullptr;
         if (timer && timer->running_ && timer->OnTimer) {
             // A copy: the handler may free the timer (and with it OnTimer) while it runs.
             TNotifyEvent handler = timer->OnTimer;
@@ -146,15 +161,19 @@ LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
-    wnd_ = CreateHiddenWindow(kTimerClass, TimerWindowProc, this, true, "Cannot create the window of a timer");
+    ThreadTimers& timers = TimersOfThread();
+    // The window is made with the thread's first timer, and again should it have been destroyed.
+    if (!timers.window || !IsWindow(timers.window))
+        timers.window =
+            CreateHiddenWindow(kTimerClass, TimerWindowProc, nullptr, true, "Cannot create the window of a timer");
+    wnd_ = timers.window;
+    id_ = ++timers.lastId;
+    timers.byId[id_] = this;
 }
 
 TTimer::~TTimer() {
-    if (wnd_) {
-        KillTimer(wnd_, kTimerId);
-        SetWindowLongPtrA(wnd_, GWLP_USERDATA, 0);
-        DestroyWindow(wnd_);
-    }
+    if (running_) KillTimer(wnd_, id_);
+    TimersOfThread().byId.erase(id_);
 }
 
 void TTimer::SetEnabled(bool v) {
@@ -179,10 +198,10 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 }
 
 void TTimer::UpdateTimer() {
-    if (running_) KillTimer(wnd_, kTimerId);  // a timer never set is not asked about
+    if (running_) KillTimer(wnd_, id_);  // a timer never set is not asked about
     running_ = false;
     if (enabled_ && interval_ > 0 && OnTimer) {
-        if (!SetTimer(wnd_, kTimerId, interval_, nullptr)) throw Exception("Not enough timers available");
+        if (!SetTimer(wnd_, id_, interval_, nullptr)) throw Exception("Not enough timers available");
         running_ = true;
     }
 }

@@ -54,7 +54,8 @@ private:
     void UpdateTimer();
     bool enabled_ = true;
     unsigned interval_ = 1000;
-    HWND wnd_ = nullptr;
+    HWND wnd_ = nullptr;  // the thread's timer window, shared by its timers
+    UINT_PTR id_ = 0;     // this timer's id on it
     bool running_ = false;
 };
 

@@ -139,6 +139,9 @@ void TComboBox::InitWnd() {
 }
 
 void TComboBox::SetBounds(int left, int top, int width, int height) {
+    // The place it has already: nothing reaches the window, and its list keeps the height it opens to
+    // (a layout pass that moves nothing would otherwise resize the box twice).
+    if (HandleOrNull() && left == Left() && top == Top() && width == Width() && height == Height()) return;
     TWinControl::SetBounds(left, top, width, height);
     ApplyDropDownHeight();
 }
