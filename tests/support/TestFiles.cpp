@@ -34,8 +34,13 @@ std::string ReadBytes(const std::string& path) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    // A buffer the file's size (and one byte, to meet its end), at most 1 MiB: a fresh 1 MiB for
+    // each of thousands of small files costs seconds in page faults alone.
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    const int64_t want = std::min<int64_t>(std::max<int64_t>(size.QuadPart, 0) + 1, 1 << 20);
     std::string bytes;
-    std::vector<char> buffer(1 << 20);
+    std::vector<char> buffer(static_cast<size_t>(want));
     DWORD got = 0;
     while (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0)
         bytes.append(buffer.data(), got);
