@@ -110,6 +110,17 @@ protected:
         ASSERT_TRUE(begin);
         PostMessageA(begin, BM_CLICK, 0, 0);
     }
+
+    // Folders small\f0... of a hundred small files each (which a run copies on its worker threads),
+    // each file's bytes its own.
+    void MakeSmallFiles(int folders) {
+        for (int f = 0; f < folders; ++f) {
+            const std::string folder = work.Folder("small\\f" + std::to_string(f));
+            for (int i = 0; i < 100; ++i)
+                ASSERT_TRUE(WriteBytes(folder + "\\" + std::to_string(i) + ".txt",
+                                       std::string(3000 + i, static_cast<char>('a' + f))));
+        }
+    }
 };
 
 class CloseDuringRun : public DrivenRun, public ::testing::WithParamInterface<CloseWay> {
@@ -196,13 +207,7 @@ TEST_P(CloseDuringRun, StopsTheSmallCopiesInFlightAndLeavesOnlyWholeOnes) {
     // Small files, which the run copies several at a time on worker threads.
     const std::string src = work.Folder("small");
     const std::string out = work.Path() + "\\out";
-    constexpr int kFolders = 6, kFilesEach = 100;
-    for (int f = 0; f < kFolders; ++f) {
-        const std::string folder = work.Folder("small\\f" + std::to_string(f));
-        for (int i = 0; i < kFilesEach; ++i)
-            ASSERT_TRUE(WriteBytes(folder + "\\" + std::to_string(i) + ".txt",
-                                   std::string(3000 + i, static_cast<char>('a' + f))));
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeSmallFiles(6));
     const std::map<std::string, std::string> before = FilesIn(src);
 
     ASSERT_NO_FATAL_FAILURE(Start(src, "rbCopy", out));
@@ -309,13 +314,7 @@ class KillDuringCut : public DrivenRun {};
 TEST_F(KillDuringCut, LosesNoFileAndLeavesOnlyWholeCopies) {
     const std::string src = work.Folder("small");
     const std::string out = work.Path() + "\\out";
-    constexpr int kFolders = 3, kFilesEach = 100;
-    for (int f = 0; f < kFolders; ++f) {
-        const std::string folder = work.Folder("small\\f" + std::to_string(f));
-        for (int i = 0; i < kFilesEach; ++i)
-            ASSERT_TRUE(WriteBytes(folder + "\\" + std::to_string(i) + ".txt",
-                                   std::string(3000 + i, static_cast<char>('a' + f))));
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeSmallFiles(3));
     const std::map<std::string, std::string> before = FilesIn(src);
     const size_t all = before.size();
 

@@ -496,23 +496,36 @@ int64_t AllocatedBytes(const std::string& path) {
     return standard.AllocationSize.QuadPart;
 }
 
-TEST_F(CopyRoutine, SparseSourceGivesASparseCopyThroughAStopInAHole) {
-    // Data in the second chunk only; the rest, the end included, is a hole.
-    const int64_t size = 4 * MiB + 77;
+// A source with data at `dataAt` only; the rest, the end included, is a hole.
+struct SparseCase {
+    const char* name;
+    int64_t size;
+    std::vector<int64_t> dataAt;
+};
+
+void PrintTo(const SparseCase& c, std::ostream* os) { *os << c.name; }
+
+class SparseCopy : public CopyRoutine, public testing::WithParamInterface<SparseCase> {};
+
+TEST_P(SparseCopy, SparseSourceGivesASparseCopyThroughAStopInAHole) {
+    const SparseCase& c = GetParam();
     HANDLE file = CreateFileA(src.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    LARGE_INTEGER offset;
-    offset.QuadPart = MiB + 5;
-    DWORD written = 0;
-    SetFilePointerEx(file, offset, nullptr, FILE_BEGIN);
-    WriteFile(file, "DATA", 4, &written, nullptr);
-    offset.QuadPart = size;
-    SetFilePointerEx(file, offset, nullptr, FILE_BEGIN);
+    for (int64_t at : c.dataAt) {
+        LARGE_INTEGER offset;
+        offset.QuadPart = at;
+        DWORD written = 0;
+        SetFilePointerEx(file, offset, nullptr, FILE_BEGIN);
+        WriteFile(file, "DATA", 4, &written, nullptr);
+    }
+    LARGE_INTEGER end;
+    end.QuadPart = c.size;
+    SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
     SetEndOfFile(file);
     CloseHandle(file);
     const std::string bytes = ReadBytes(src);
-    ASSERT_EQ(static_cast<int64_t>(bytes.size()), size);
-    if (AllocatedBytes(src) >= size) GTEST_SKIP() << "this file system keeps no holes";
+    ASSERT_EQ(static_cast<int64_t>(bytes.size()), c.size);
+    if (AllocatedBytes(src) >= c.size) GTEST_SKIP() << "this file system keeps no holes";
 
     Recorder first, second;
     first.answer = [](const ProgressCall& call) { return StopAt(call, 3 * MiB); };
@@ -521,8 +534,16 @@ TEST_F(CopyRoutine, SparseSourceGivesASparseCopyThroughAStopInAHole) {
     ASSERT_TRUE(Copy(src, dst, second));
     EXPECT_EQ(second.calls.front().done, 3 * MiB);
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
-    EXPECT_LT(AllocatedBytes(dst), size);
+    EXPECT_LT(AllocatedBytes(dst), c.size);
 }
+
+// The large one is read ahead (below), with data past the ring's reach.
+INSTANTIATE_TEST_SUITE_P(
+    HoleAtTheEnd, SparseCopy,
+    testing::Values(SparseCase{"data_in_the_second_chunk", 4 * MiB + 77, {MiB + 5}},
+                    SparseCase{"read_ahead_data_past_the_ring", kReadAheadFrom + 4 * MiB + 77,
+                               {kChunk + 5, kReadAheadFrom + 3}}),
+    [](const testing::TestParamInfo<SparseCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------------
 // A large file, read ahead on a thread of its own while the calling thread writes and reports
@@ -603,36 +624,6 @@ INSTANTIATE_TEST_SUITE_P(MidFile, LargeCopyFailure,
                          [](const testing::TestParamInfo<LargeFailureCase>& info) {
                              return std::string(info.param.name);
                          });
-
-TEST_F(CopyRoutine, LargeSparseSourceGivesASparseCopyThroughAStopInAHole) {
-    // Data in the second chunk and past the ring's reach; the rest, the end included, is a hole.
-    const int64_t size = kReadAheadFrom + 4 * MiB + 77;
-    HANDLE file = CreateFileA(src.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    for (int64_t at : {kChunk + 5, kReadAheadFrom + 3}) {
-        LARGE_INTEGER offset;
-        offset.QuadPart = at;
-        DWORD written = 0;
-        SetFilePointerEx(file, offset, nullptr, FILE_BEGIN);
-        WriteFile(file, "DATA", 4, &written, nullptr);
-    }
-    LARGE_INTEGER end;
-    end.QuadPart = size;
-    SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
-    SetEndOfFile(file);
-    CloseHandle(file);
-    const std::string bytes = ReadBytes(src);
-    ASSERT_EQ(static_cast<int64_t>(bytes.size()), size);
-    if (AllocatedBytes(src) >= size) GTEST_SKIP() << "this file system keeps no holes";
-
-    Recorder first, second;
-    first.answer = [](const ProgressCall& call) { return StopAt(call, 3 * MiB); };
-    EXPECT_FALSE(Copy(src, dst, first));
-    ASSERT_TRUE(Copy(src, dst, second));
-    EXPECT_EQ(second.calls.front().done, 3 * MiB);
-    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
-    EXPECT_LT(AllocatedBytes(dst), size);
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Failures
