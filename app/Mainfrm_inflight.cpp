@@ -30,9 +30,7 @@ void SetCopyWorkersForRuns(int workers) { copyWorkers = workers; }
 int CopyWorkersForRuns() { return copyWorkers < 0 ? CopyPool::WorkersForThisMachine() : copyWorkers; }
 
 void TQuorCopyPasteWin::StartCopyPool(TOperation op) {
-    FPool.reset();
-    FPooled.clear();
-    FPooledNames.clear();
+    EndCopyPool();
     // The workers start with the first file handed on: a run of large files alone never pays for
     // starting and joining them (some tens of milliseconds under Wine, more on a busy machine).
     const int workers = CopyWorkersForRuns();
@@ -50,8 +48,7 @@ void TQuorCopyPasteWin::EndCopyPool() {
 
 bool TQuorCopyPasteWin::MayCopyInFlight(TOperation op, int64_t size) const {
     // A flattened destination may give two files one name: those stay in walk order on this thread.
-    return (FPool || FPoolWorkers > 0) && !FAbort && Copies(op) && size < kInFlightBytes &&
-           !cbIgnorSubDir->Checked();
+    return FPoolWorkers > 0 && !FAbort && Copies(op) && size < kInFlightBytes && !cbIgnorSubDir->Checked();
 }
 
 bool TQuorCopyPasteWin::CopyIsInFlightTo(const std::string& dst) const {
