@@ -276,7 +276,7 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
                                       const std::wstring& real, const FolderEntry& entry) {
     const std::string name = entry.ReachableName(Destroys(op));
     if (name.empty()) {
-        AppendLog(LookAlikeSentence(true, src + "\\" + entry.name));
+        AppendLog(UnreachableNameSentence(entry, src + "\\" + entry.name));
         ++FErrorFiles;
         return;
     }
@@ -361,7 +361,7 @@ void TQuorCopyPasteWin::WalkFile(const std::string& src, const std::string& dst,
     if (PassesFilters(entry.filterName, FileTimeToModTime(entry.lastWrite), entry.size)) {
         const std::string name = entry.ReachableName(Destroys(op));
         if (name.empty()) {
-            AppendLog(LookAlikeSentence(false, src + "\\" + entry.name));
+            AppendLog(UnreachableNameSentence(entry, src + "\\" + entry.name));
             ++FErrorFiles;
         } else {
             HandOnFile(src + "\\" + name, dst + "\\" + name, entry.size, op,
@@ -458,7 +458,7 @@ void TQuorCopyPasteWin::ConfirmDeleted(const std::string& folder, const std::vec
     FolderEntry entry;
     while (listing.Listed() && listing.Next(entry)) {
         if (entry.IsFolder()) continue;
-        if (entry.exact) left.insert(entry.name);
+        if (entry.reachable) left.insert(entry.name);
         if (!entry.shortName.empty()) left.insert(entry.shortName);
     }
     for (const std::string& path : deleted) {

@@ -144,6 +144,24 @@ TEST(ExactNames, LookAlikesAreToldFromNamesTheCodePageHolds) {
     }
 }
 
+TEST(ExactNames, NamesThePathParserChangesOrTakesForADeviceDoNotReachThemselves) {
+    struct Case {
+        const wchar_t* name;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {L"a.txt", true},       {L".git", true},      {L"..", true},         {L"a..b", true},
+        {L"foo.", false},       {L"foo ", false},     {L"a.txt. ", false},   {L" lead.txt", true},
+        {L"q?.txt", false},     {L"a*b", false},      {L"a:b.txt", false},   {L"a\"b", false},
+        {L"a<b", false},        {L"a>b", false},      {L"a|b", false},       {L"tab\tname", false},
+        {L"nul", false},        {L"NUL.txt", false},  {L"con", false},       {L"Aux.log", false},
+        {L"prn.tar.gz", false}, {L"com1", false},     {L"LPT9.doc", false},  {L"nul .txt", false},
+        {L"conin$", false},     {L"com0", true},      {L"com10", true},      {L"nullify.txt", true},
+        {L"icon", true},        {L"console.txt", true}, {L"lpt", true},      {L"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.reaches, NameReachesItself(c.name)) << testing::PrintToString(std::wstring(c.name));
+}
+
 TEST(ExactNames, TheFiltersSeeOnlyWildcardsMatchACharacterTheCodePageLacks) {
     EXPECT_EQ("O.txt", FilterSpelling(L"O.txt"));
     if (GetACP() == CP_UTF8) GTEST_SKIP() << "a UTF-8 code page holds every name";

@@ -185,6 +185,50 @@ TEST_F(WalkSafety, ALookAlikeNameNeverReachesTheFileItLooksLike) {
     }
 }
 
+// Names that another file system holds (the host's, under Wine) but the system's calls read as
+// another name or a device: "foo." reaches "foo", "sub.\\x.txt" reaches "sub\\x.txt", "nul.txt" and
+// "con.log" devices. The twins "foo.txt" and "sub\\x.txt" lie outside the size window: not chosen.
+// No operation can act on such a name and check what it acts on (the final path the calls report for
+// "foo." reached by its short name is "foo"): each is left, logged and counted.
+TEST_F(WalkSafety, ANameTheCallsReadAsAnotherIsNeverActedOnUnderIt) {
+    const auto exact = [](const std::string& path) { return ReadBytes("\\\\?\\" + path); };
+    for (TOperation op : {opCopy, opCut, opTrash, opDelete, opCrush}) {
+        SCOPED_TRACE(OpName(op));
+        MakeWindow();
+        const std::string src = dir.Folder("src");
+        ASSERT_TRUE(RunHost("cd " + Quoted(HostName(src)) +
+                            " && printf dotted > foo.txt. && printf 'the plain foo, not chosen' > foo.txt"
+                            " && mkdir sub. sub && printf 'in sub.' > sub./x.txt"
+                            " && printf 'the twin folder file, not chosen' > sub/x.txt"
+                            " && printf nul > nul.txt && printf con > con.log"));
+        const std::vector<std::string> names = {"con.log", "foo.txt", "foo.txt.", "nul.txt", "sub", "sub."};
+        ASSERT_EQ(names, NamesIn(src));
+        Prepare(op, {src}, dir / "out");
+        Win->FMaxSize = 10;
+        Begin();
+
+        EXPECT_EQ(names, NamesIn(src));
+        EXPECT_EQ("dotted", exact(src + "\\foo.txt."));
+        EXPECT_EQ("in sub.", exact(src + "\\sub.\\x.txt"));
+        EXPECT_EQ("the plain foo, not chosen", exact(src + "\\foo.txt"));
+        EXPECT_EQ("the twin folder file, not chosen", exact(src + "\\sub\\x.txt"));
+        EXPECT_EQ("nul", exact(src + "\\nul.txt"));
+        EXPECT_EQ("con", exact(src + "\\con.log"));
+        if (op == opCopy || op == opCut) {
+            EXPECT_EQ((std::vector<std::string>{"sub"}), NamesIn(dir / "out\\src"));
+            EXPECT_EQ((std::vector<std::string>{}), NamesIn(dir / "out\\src\\sub"));
+        }
+        const std::string said = " has a name that the system's calls take for another name or a device, so it is "
+                                 "left untouched!";
+        for (const char* name : {"\\foo.txt.", "\\nul.txt", "\\con.log"})
+            EXPECT_NE(std::string::npos, WalkLog().find("\r\nFile " + src + name + said)) << WalkLog();
+        EXPECT_NE(std::string::npos, WalkLog().find("\r\nFolder " + src + "\\sub." + said)) << WalkLog();
+        EXPECT_EQ(0, LastReport().copied);
+        EXPECT_EQ(4, LastReport().errors);
+        RunHost("rm -rf " + Quoted(HostName(src)) + " " + Quoted(HostName(dir / "out")));
+    }
+}
+
 TEST_F(WalkSafety, ADestinationInsideASourceInAnotherLetterCaseIsRefused) {
     dir.File("Src\\a.txt", "a");
     ASSERT_TRUE(MakeLink(dir / "alias", dir / "Src"));

@@ -7,6 +7,8 @@
 #include "SysUtils.h"
 
 #include <climits>
+#include <cwchar>
+#include <cwctype>
 #include <vector>
 
 // ---- Progress ----
@@ -116,6 +118,23 @@ std::string FilterSpelling(const std::wstring& name) {
         i += units - 1;
     }
     return spelt;
+}
+
+bool NameReachesItself(const std::wstring& name) {
+    if (name.empty()) return false;
+    if (name == L"." || name == L"..") return true;
+    if (name.back() == L'.' || name.back() == L' ') return false;
+    for (const wchar_t c : name)
+        if (c < 0x20 || std::wcschr(L"?*:<>|\"/\\", c) != nullptr) return false;
+    // A device name stands before the first dot, blanks at its end aside.
+    std::wstring base = name.substr(0, name.find(L'.'));
+    while (!base.empty() && base.back() == L' ') base.pop_back();
+    for (wchar_t& c : base) c = static_cast<wchar_t>(std::towupper(c));
+    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (const wchar_t* device : kDevices)
+        if (base == device) return false;
+    const bool numbered = base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0);
+    return !(numbered && base[3] >= L'1' && base[3] <= L'9');
 }
 
 // ---- Paths on disk ----
@@ -351,7 +370,7 @@ bool IsVolumeRoot(const std::string& path) {
 // ---- Listings ----
 
 std::string FolderEntry::ReachableName(bool mayUseShortName) const {
-    if (exact) return name;
+    if (reachable) return name;
     if (mayUseShortName) return shortName;
     return std::string();
 }
@@ -384,7 +403,12 @@ bool FolderListing::Next(FolderEntry& entry) {
     entry.exact = NarrowExactly(entry.wideName, entry.name);
     if (!entry.exact) entry.name = Narrow(entry.wideName);
     entry.filterName = entry.exact ? entry.name : FilterSpelling(entry.wideName);
-    if (!NarrowExactly(data_.cAlternateFileName, entry.shortName)) entry.shortName.clear();
+    entry.reachable = entry.exact && NameReachesItself(entry.wideName);
+    // A short name reaches a file whose own name the calls read otherwise, but the final path that
+    // they report for it is the name they read ("a." as "a"): nothing done through it could be checked.
+    if (!NarrowExactly(data_.cAlternateFileName, entry.shortName) || !NameReachesItself(data_.cAlternateFileName) ||
+        !NameReachesItself(entry.wideName))
+        entry.shortName.clear();
     entry.attributes = data_.dwFileAttributes;
     entry.size = static_cast<int64_t>((static_cast<uint64_t>(data_.nFileSizeHigh) << 32) | data_.nFileSizeLow);
     entry.lastWrite = data_.ftLastWriteTime;
@@ -486,9 +510,11 @@ std::string CopiedNotDeletedSentence(const std::string& path, const std::wstring
     return "\r\nFile " + path + " is a link to " + Narrow(target) + ", so it is copied but not deleted!";
 }
 
-std::string LookAlikeSentence(bool folder, const std::string& path) {
-    return std::string("\r\n") + (folder ? "Folder " : "File ") + path +
-           " has a name that the system code page cannot hold, so it is left untouched!";
+std::string UnreachableNameSentence(const FolderEntry& entry, const std::string& path) {
+    return std::string("\r\n") + (entry.IsFolder() ? "Folder " : "File ") + path +
+           (entry.exact ? " has a name that the system's calls take for another name or a device"
+                        : " has a name that the system code page cannot hold") +
+           ", so it is left untouched!";
 }
 
 std::string LinkLoopSentence(const std::string& path, const std::wstring& target) {
@@ -533,7 +559,7 @@ bool DeleteContents(const std::string& folder, const std::wstring& real, const R
         if (entry.IsDots()) continue;
         const std::string name = entry.ReachableName(true);
         if (name.empty()) {
-            if (refused) refused(LookAlikeSentence(entry.IsFolder(), folder + entry.name));
+            if (refused) refused(UnreachableNameSentence(entry, folder + entry.name));
             allDeleted = false;
             break;
         }

@@ -61,6 +61,12 @@ bool NarrowExactly(const std::wstring& text, std::string& out);
 // A name as the name filters see it: every character the code page holds exactly as itself, every
 // other one as "|", which no mask can hold (it separates masks), so that only "?" and "*" match it.
 std::string FilterSpelling(const std::wstring& name);
+// True when the system's calls reach a file or folder of this name (met in a listing) under the
+// name itself. Their path parser drops a closing dot or blank, so "a." reaches "a"; it reads the
+// characters ? * : < > | " / \ and control characters otherwise; and a device name (CON, PRN, AUX,
+// NUL, COM1-9, LPT1-9, CONIN$, CONOUT$, with or without an extension) reaches that device. A file
+// system of another kind (the host's, under Wine) can hold all of these names. "." and ".." pass.
+bool NameReachesItself(const std::wstring& name);
 
 // ---- Paths on disk ----
 
@@ -137,7 +143,10 @@ struct FolderEntry {
     std::string name;        // in the code page; a look-alike when `exact` is false
     std::string filterName;  // as the name filters see it (FilterSpelling); `name` when `exact`
     bool exact = true;       // the code page holds the name exactly
-    std::string shortName;   // the 8.3 name when there is one and the code page holds it exactly
+    bool reachable = true;   // exact, and the system's calls reach the entry under it (NameReachesItself)
+    // The 8.3 name, when there is one that the code page holds, that reaches the entry, and through
+    // which the entry's final path can be checked (its own name reaches itself or is a look-alike).
+    std::string shortName;
     DWORD attributes = 0;
     int64_t size = 0;
     FILETIME lastWrite{};
@@ -146,8 +155,8 @@ struct FolderEntry {
     // A folder link (symbolic link or junction): the system marks it as a reparse point.
     bool IsLink() const { return IsFolder() && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
     bool IsDots() const { return wideName == L"." || wideName == L".."; }
-    // The name under which the entry can be reached without a look-alike: the name itself, or the
-    // short name when `mayUseShortName`; empty when there is none.
+    // The name under which the entry can be reached without a look-alike or another file's name: the
+    // name itself, or the short name when `mayUseShortName`; empty when there is none.
     std::string ReachableName(bool mayUseShortName) const;
 };
 
@@ -208,7 +217,8 @@ bool RemoveFolderLink(const std::string& path);
 // The sentences the walk logs for what it refuses to act on.
 std::string LeadsElsewhereSentence(const std::string& path, const std::wstring& target);
 std::string CopiedNotDeletedSentence(const std::string& path, const std::wstring& target);
-std::string LookAlikeSentence(bool folder, const std::string& path);
+// For an entry that ReachableName gives no name for, met at `path` (its folder and its name).
+std::string UnreachableNameSentence(const FolderEntry& entry, const std::string& path);
 std::string LinkLoopSentence(const std::string& path, const std::wstring& target);
 std::string UnremovableLinkSentence(const std::string& path);
 std::string DestinationLinkSentence(const std::string& path, const std::wstring& target);
