@@ -165,8 +165,15 @@ void TQuorCopyPasteWin::DeleteOneFile(const std::string& src, DeletionHandle* op
     if (opened) {
         deleted = opened->Delete(kArchiveOnly);
     } else {
+        const DWORD attributes = GetFileAttributesA(src.c_str());
         SetFileAttributesA(src.c_str(), kArchiveOnly);
         deleted = DeleteFileA(src.c_str()) != FALSE;
+        if (!deleted && attributes != INVALID_FILE_ATTRIBUTES && attributes != kArchiveOnly) {
+            // The file stays as it was.
+            const DWORD error = GetLastError();
+            SetFileAttributesA(src.c_str(), attributes);
+            SetLastError(error);
+        }
     }
     if (deleted && FDeletedInFolder) {
         // The walk makes sure that it is gone when it leaves the folder, in one listing.

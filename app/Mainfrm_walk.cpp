@@ -380,6 +380,12 @@ void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& d
     if (op == TOperation::Delete && !expected.empty()) {
         // Checked and deleted through one handle: one open of the file does for both.
         DeletionHandle file(path);
+        if (!file.Valid() && GetLastError() == ERROR_SHARING_VIOLATION) {
+            // Held open by another program: a delete by name would take it only once that one lets go.
+            ShowFileCaption("Deleting " + path);
+            FailedToDelete(path, ERROR_SHARING_VIOLATION);
+            return;
+        }
         if (file.Valid()) {
             const std::wstring final = file.FinalPath();
             if (!final.empty() && !SamePathText(final, expected)) {

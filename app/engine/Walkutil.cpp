@@ -208,9 +208,11 @@ std::wstring FinalPathOfOpenFile(HANDLE handle) { return FinalPathOfHandle(handl
 
 DeletionHandle::DeletionHandle(const std::string& path) {
     if (path.empty()) return;
-    handle_.Reset(CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    // Shared for deletion alone: a file that another program holds open for its data refuses this
+    // open (a sharing violation), so it is never marked to go when that program closes it, after
+    // the report has counted it.
+    handle_.Reset(CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
 std::wstring DeletionHandle::FinalPath() const { return Valid() ? FinalPathOfHandle(handle_.Get()) : std::wstring(); }
@@ -225,11 +227,16 @@ bool DeletionHandle::Delete(DWORD attributes) {
     // Most files take the delete as they are; one that refuses it (read-only) gets the attributes
     // first and is asked again.
     if (!SetFileInformationByHandle(handle_.Get(), FileDispositionInfo, &disposition, sizeof disposition)) {
-        FILE_BASIC_INFO basic{};  // times of zero stay as they are
-        basic.FileAttributes = attributes;
-        SetFileInformationByHandle(handle_.Get(), FileBasicInfo, &basic, sizeof basic);
-        if (!SetFileInformationByHandle(handle_.Get(), FileDispositionInfo, &disposition, sizeof disposition))
+        FILE_BASIC_INFO before{};
+        const bool known = GetFileInformationByHandleEx(handle_.Get(), FileBasicInfo, &before, sizeof before) != FALSE;
+        SetAttributesByHandle(handle_.Get(), attributes);
+        if (!SetFileInformationByHandle(handle_.Get(), FileDispositionInfo, &disposition, sizeof disposition)) {
+            // The file stays as it was.
+            const DWORD error = GetLastError();
+            if (known) SetAttributesByHandle(handle_.Get(), before.FileAttributes);
+            SetLastError(error);
             return false;
+        }
     }
     return handle_.Close();
 }

@@ -78,7 +78,9 @@ std::wstring FinalPathOfOpenFile(HANDLE handle);
 
 // A file opened to be deleted through its own handle: its final path is read from the same handle
 // that deletes it, so nothing can put another file under the name between the check and the delete.
-// The file goes when Delete succeeds; a handle closed without it leaves the file as it was.
+// The file goes when Delete succeeds; a handle closed without it leaves the file as it was. A file
+// that another program holds open for reading or writing cannot be opened so (a sharing violation):
+// it would go only when that program closes it.
 class DeletionHandle {
 public:
     explicit DeletionHandle(const std::string& path);
@@ -88,7 +90,7 @@ public:
     // As FinalPathOf gives it; empty when it cannot be read.
     std::wstring FinalPath() const;
     // Deletes the file; one that refuses (a read-only file) is given these attributes and deleted
-    // then. False, with the thread's last error set, when the file stays.
+    // then. False, with the thread's last error set, when the file stays (with its own attributes).
     bool Delete(DWORD attributes);
 
 private:
