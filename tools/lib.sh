@@ -56,8 +56,12 @@ start_xvfb() {
         sleep 0.1
         waited=$((waited + 1))
     done
-    export DISPLAY=":$(tr -dc 0-9 <"$fd_file")"
+    local number
+    number="$(tr -dc 0-9 <"$fd_file")"
     rm -f "$fd_file"
+    [[ -n "$number" ]] || die "Xvfb did not say which display it took"
+    export DISPLAY=":$number"
+    display_alive "$DISPLAY" || die "Xvfb on $DISPLAY does not answer"
 }
 
 stop_xvfb() {
@@ -65,5 +69,39 @@ stop_xvfb() {
         kill "$XVFB_PID" 2>/dev/null || true
         wait "$XVFB_PID" 2>/dev/null || true
         XVFB_PID=
+    fi
+}
+
+# A Wine prefix copied from another names the other's folder for its wineserver's socket (Debian's
+# Wine keeps that folder's name in the prefix's file "wineserver"): two copies would share it, and a
+# copy whose folder got the inode of a removed one would reach that one's server if it still ran.
+# Without the file the copy's server makes a folder of its own.
+own_wineserver_folder() {
+    rm -f "$1/wineserver"
+}
+
+# start_wineserver: starts a persistent wineserver for $WINEPREFIX, or says why it could not.
+start_wineserver() {
+    local status=0
+    wineserver -p || status=$?
+    case "$status" in
+        0) ;;
+        2) die "a wineserver already runs for $WINEPREFIX (wineserver -p ended with status 2)" ;;
+        *) die "wineserver -p ended with status $status for $WINEPREFIX" ;;
+    esac
+}
+
+# end_wineserver PREFIX: ends the prefix's wineserver and its processes, waits for its end and
+# removes the folder of its socket.
+end_wineserver() {
+    local prefix="$1" folder=""
+    [[ -d "$prefix" ]] || return 0
+    if [[ -f "$prefix/wineserver" ]]; then
+        folder="$(tr -dc 'A-Za-z0-9_-' <"$prefix/wineserver" 2>/dev/null || true)"
+    fi
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+    if [[ "$folder" == wine-* && -d "/tmp/$folder" ]]; then
+        rm -rf "/tmp/$folder"
     fi
 }
