@@ -556,8 +556,11 @@ void TQuorCopyPasteWin::RemoveSourceFolders() {
         if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
         const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         if (!link) RemoveEmptySubfolders(source);
+        // A drive's root is no folder to remove, as on the system's own drives: under Wine the call
+        // would remove the folder that a mapped letter stands for, and the drive with it.
+        const bool root = !link && IsVolumeRoot(source);
         // A read-only file system takes the call and keeps the folder.
-        if (link || !RemoveDirectoryA(source.c_str()) || DirectoryExists(source))
+        if (link || root || !RemoveDirectoryA(source.c_str()) || DirectoryExists(source))
             AppendLog("\r\nBecause folder " + source + " may be being used or not empty, so failed to be deleted!");
     }
 }
