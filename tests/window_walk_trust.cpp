@@ -84,6 +84,32 @@ TEST_F(WalkTrust, TheSourceUnderAnotherSpellingIsNeverReplacedNorCutOntoItself) 
     EXPECT_EQ(0, FileQuestions);
 }
 
+// The destination file is a second name (a hard link) of its source: the same data under two names.
+// Whatever the answer, the source keeps its bytes; Cut leaves it, and nothing else is changed.
+TEST_F(WalkTrust, ADestinationThatIsASecondNameOfItsSourceNeverCostsTheSourceItsData) {
+    const std::string bytes(70000, 'p');  // beyond one chunk of the copy
+    for (TOperation op : {opCopy, opCut}) {
+        for (int answer : {AnswerOverwrite, AnswerUpdate, AnswerAutoRename}) {
+            SCOPED_TRACE(std::string(OpName(op)) + " answer " + std::to_string(answer));
+            MakeWindow();
+            const std::string src = dir.File("src\\shared.bin", bytes);
+            dir.Folder("out\\src");
+            const std::string other = dir / "out\\src\\shared.bin";
+            ASSERT_TRUE(CreateHardLinkA(other.c_str(), src.c_str(), nullptr));
+            Prepare(op, {dir / "src"}, dir / "out");
+            FolderAnswer = [] { return AnswerUpdate; };
+            FileAnswer = [answer] { return static_cast<TModalResult>(answer); };
+            Begin();
+            EXPECT_TRUE(ReadBytes(src) == bytes) << "the source keeps its data";
+            EXPECT_TRUE(ReadBytes(other) == bytes);
+            for (const std::string& name : NamesIn(dir / "out\\src"))
+                EXPECT_TRUE(ReadBytes(dir / ("out\\src\\" + name)) == bytes) << name;
+            EXPECT_EQ(0, LastReport().errors) << WalkLog();
+            Clear({dir / "src", dir / "out"});
+        }
+    }
+}
+
 TEST_F(WalkTrust, ReplaceNeverRemovesAFolderThatHoldsASource) {
     // The second source lies in the old folder that the first one's copy would replace.
     MakeSource();
