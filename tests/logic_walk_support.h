@@ -114,6 +114,11 @@ public:
     char Letter() const { return letter_; }
     // "Q:" for drive Q.
     std::string Drive() const { return std::string(1, letter_) + ":"; }
+    // Waits (within a bound) until the system names the folder by the new letter: until then the
+    // final paths read of what lies in it may name either, and change between two reads.
+    bool Settle() const {
+        return letter_ != 0 && test_support::WaitUntil([&] { return NamedByLetter(); }, 5000, 10);
+    }
 
 private:
     // Whether the mapped folder's final path, as this process reads it, still lies on the letter.

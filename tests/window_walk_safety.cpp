@@ -288,21 +288,23 @@ TEST_F(WalkSafety, ATreeDeeperThanTheCallsReachIsLoggedAndLeftWhole) {
 // a folder to remove (the system refuses it on its own drives): the folder the letter stands for
 // stays, and the drive with it.
 TEST_F(WalkSafety, TheRootOfAMappedDriveStaysAfterItsFilesGo) {
+    dir.Folder("mapped");
+    MappedDrive drive(dir / "mapped");
+    ASSERT_NE(0, drive.Letter());
+    ASSERT_TRUE(drive.Settle());
     for (TOperation op : {opCut, opTrash, opDelete, opCrush}) {
         SCOPED_TRACE(OpName(op));
         MakeWindow();
         dir.File("mapped\\d.txt", "on the drive");
         dir.File("mapped\\sub\\e.txt", "below");
-        MappedDrive drive(dir / "mapped");
-        ASSERT_NE(0, drive.Letter());
         Prepare(op, {drive.Drive() + "\\"}, dir / "out");
         ASSERT_EQ(1, Win->sourceList->ItemCount());
         Begin();
         EXPECT_FALSE(Exists(dir / "mapped\\d.txt"));
         EXPECT_FALSE(Exists(dir / "mapped\\sub"));
         EXPECT_TRUE(IsFolder(dir / "mapped")) << "the folder behind the drive letter";
-        EXPECT_EQ(2, LastReport().copied);
-        EXPECT_EQ(0, LastReport().errors);
+        EXPECT_EQ(2, LastReport().copied) << WalkLog();
+        EXPECT_EQ(0, LastReport().errors) << WalkLog();
         EXPECT_NE(std::string::npos, WalkLog().find("\r\nBecause folder " + drive.Drive() +
                                                     " may be being used or not empty, so failed to be deleted!"))
             << WalkLog();

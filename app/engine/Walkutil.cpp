@@ -6,6 +6,7 @@
 #include "Stampname.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
 #include <cwctype>
@@ -126,9 +127,11 @@ bool NameReachesItself(const std::wstring& name) {
     if (name.back() == L'.' || name.back() == L' ') return false;
     for (const wchar_t c : name)
         if (c < 0x20 || std::wcschr(L"?*:<>|\"/\\", c) != nullptr) return false;
-    // A device name stands before the first dot, blanks at its end aside.
-    std::wstring base = name.substr(0, name.find(L'.'));
-    while (!base.empty() && base.back() == L' ') base.pop_back();
+    // A device name stands before the first dot, blanks at its end aside; none is longer than 7.
+    size_t length = std::min(name.find(L'.'), name.size());
+    while (length > 0 && name[length - 1] == L' ') --length;
+    if (length < 3 || length > 7) return true;
+    std::wstring base = name.substr(0, length);
     for (wchar_t& c : base) c = static_cast<wchar_t>(std::towupper(c));
     static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
     for (const wchar_t* device : kDevices)
@@ -410,11 +413,12 @@ bool FolderListing::Next(FolderEntry& entry) {
     entry.exact = NarrowExactly(entry.wideName, entry.name);
     if (!entry.exact) entry.name = Narrow(entry.wideName);
     entry.filterName = entry.exact ? entry.name : FilterSpelling(entry.wideName);
-    entry.reachable = entry.exact && NameReachesItself(entry.wideName);
+    const bool reachesItself = NameReachesItself(entry.wideName);
+    entry.reachable = entry.exact && reachesItself;
     // A short name reaches a file whose own name the calls read otherwise, but the final path that
     // they report for it is the name they read ("a." as "a"): nothing done through it could be checked.
-    if (!NarrowExactly(data_.cAlternateFileName, entry.shortName) || !NameReachesItself(data_.cAlternateFileName) ||
-        !NameReachesItself(entry.wideName))
+    if (!reachesItself || !NarrowExactly(data_.cAlternateFileName, entry.shortName) ||
+        !NameReachesItself(data_.cAlternateFileName))
         entry.shortName.clear();
     entry.attributes = data_.dwFileAttributes;
     entry.size = static_cast<int64_t>((static_cast<uint64_t>(data_.nFileSizeHigh) << 32) | data_.nFileSizeLow);
