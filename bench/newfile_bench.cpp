@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,9 +94,11 @@ bool LinkOnHandle(HANDLE file, const std::string& path) {
     return lastStatus >= 0;
 }
 
+// Fails with the status itself as the thread's last error.
 bool NtMarkEx(HANDLE file, ULONG flags) {
     IoStatus io{};
     lastStatus = NtSet()(file, &io, &flags, sizeof flags, 64);
+    if (lastStatus < 0) SetLastError(static_cast<DWORD>(lastStatus));
     return lastStatus >= 0;
 }
 
@@ -111,41 +114,39 @@ const char* Said(bool ok) { return ok ? "succeeds" : "fails"; }
 void ShowSemantics(const std::string& folder, const std::string& self) {
     std::printf("\nwhat the system does (each on a new file):\n");
     const std::vector<char> bytes(4096, 'x');
-    {
-        const std::string path = folder + "\\flag-then-info.dat";
-        HANDLE file = CreateNew(path, FILE_FLAG_DELETE_ON_CLOSE);
-        const bool ok = Mark(file, false);
+    // A file created (with the flag or plainly), a call made on it, a block written, the file closed.
+    struct Case {
+        const char* what;
+        DWORD createFlags;
+        std::function<bool(HANDLE)> call;
+    };
+    const DWORD clear = FILE_DISPOSITION_FLAG_DO_NOT_DELETE | FILE_DISPOSITION_FLAG_ON_CLOSE;
+    const Case cases[] = {
+        {"create with FILE_FLAG_DELETE_ON_CLOSE, FileDispositionInfo FALSE", FILE_FLAG_DELETE_ON_CLOSE,
+         [](HANDLE file) { return Mark(file, false); }},
+        {"create with FILE_FLAG_DELETE_ON_CLOSE, FileDispositionInfoEx DO_NOT_DELETE|ON_CLOSE",
+         FILE_FLAG_DELETE_ON_CLOSE, [&](HANDLE file) { return MarkEx(file, clear); }},
+        {"create with FILE_FLAG_DELETE_ON_CLOSE, NtSetInformationFile(FileDispositionInformationEx)"
+         " DO_NOT_DELETE|ON_CLOSE",
+         FILE_FLAG_DELETE_ON_CLOSE, [&](HANDLE file) { return NtMarkEx(file, clear); }},
+        {"create with FILE_FLAG_DELETE_ON_CLOSE, FileDispositionInfoEx and then FileDispositionInfo FALSE",
+         FILE_FLAG_DELETE_ON_CLOSE, [&](HANDLE file) { return MarkEx(file, clear) | Mark(file, false); }},
+        {"plain create, FileDispositionInfoEx DELETE|ON_CLOSE", 0,
+         [](HANDLE file) { return MarkEx(file, FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_ON_CLOSE); }},
+        {"plain create, FileDispositionInfoEx DELETE", 0,
+         [](HANDLE file) { return MarkEx(file, FILE_DISPOSITION_FLAG_DELETE); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = folder + "\\case" + std::to_string(++n) + ".dat";
+        HANDLE file = CreateNew(path, c.createFlags);
+        SetLastError(0);
+        const bool ok = c.call(file);
         const DWORD error = GetLastError();
         WriteBlock(file, bytes);
         CloseHandle(file);
-        std::printf(
-            "  create with FILE_FLAG_DELETE_ON_CLOSE, FileDispositionInfo FALSE: the call %s (error %lu);"
-            " after the close the file %s\n",
-            Said(ok), ok ? 0 : error, Exists(path) ? "STAYS" : "is gone");
-        DeleteFileA(path.c_str());
-    }
-    {
-        const std::string path = folder + "\\flag-then-ex.dat";
-        HANDLE file = CreateNew(path, FILE_FLAG_DELETE_ON_CLOSE);
-        const bool ok = MarkEx(file, FILE_DISPOSITION_FLAG_DO_NOT_DELETE | FILE_DISPOSITION_FLAG_ON_CLOSE);
-        const DWORD error = GetLastError();
-        WriteBlock(file, bytes);
-        CloseHandle(file);
-        std::printf(
-            "  create with FILE_FLAG_DELETE_ON_CLOSE, FileDispositionInfoEx DO_NOT_DELETE|ON_CLOSE: the call"
-            " %s (error %lu); after the close the file %s\n",
-            Said(ok), ok ? 0 : error, Exists(path) ? "STAYS" : "is gone");
-        DeleteFileA(path.c_str());
-    }
-    {
-        const std::string path = folder + "\\flag-then-nt-ex.dat";
-        HANDLE file = CreateNew(path, FILE_FLAG_DELETE_ON_CLOSE);
-        NtMarkEx(file, FILE_DISPOSITION_FLAG_DO_NOT_DELETE | FILE_DISPOSITION_FLAG_ON_CLOSE);
-        CloseHandle(file);
-        std::printf(
-            "  create with FILE_FLAG_DELETE_ON_CLOSE, NtSetInformationFile(FileDispositionInformationEx)"
-            " DO_NOT_DELETE|ON_CLOSE: status 0x%08lx; after the close the file %s\n",
-            static_cast<unsigned long>(lastStatus), Exists(path) ? "STAYS" : "is gone");
+        std::printf("  %s: the call %s (error 0x%lx); after the close the file %s\n", c.what, Said(ok), ok ? 0 : error,
+                    Exists(path) ? "STAYS" : "is gone");
         DeleteFileA(path.c_str());
     }
     {
@@ -168,40 +169,6 @@ void ShowSemantics(const std::string& folder, const std::string& self) {
         std::printf(" (%lu bytes)\n", size);
         DeleteFileA(path.c_str());
         DeleteFileA(linked.c_str());
-    }
-    {
-        const std::string path = folder + "\\flag-ex-then-info.dat";
-        HANDLE file = CreateNew(path, FILE_FLAG_DELETE_ON_CLOSE);
-        const bool ex = MarkEx(file, FILE_DISPOSITION_FLAG_DO_NOT_DELETE | FILE_DISPOSITION_FLAG_ON_CLOSE);
-        const bool info = Mark(file, false);
-        CloseHandle(file);
-        std::printf("  the same, then FileDispositionInfo FALSE as well: %s, %s; after the close the file %s\n",
-                    Said(ex), Said(info), Exists(path) ? "STAYS" : "is gone");
-        DeleteFileA(path.c_str());
-    }
-    {
-        const std::string path = folder + "\\plain-ex-delete.dat";
-        HANDLE file = CreateNew(path, 0);
-        const bool ok = MarkEx(file, FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_ON_CLOSE);
-        const DWORD error = GetLastError();
-        CloseHandle(file);
-        std::printf(
-            "  plain create, FileDispositionInfoEx DELETE|ON_CLOSE: the call %s (error %lu); after the close"
-            " the file %s\n",
-            Said(ok), ok ? 0 : error, Exists(path) ? "STAYS" : "is gone");
-        DeleteFileA(path.c_str());
-    }
-    {
-        const std::string path = folder + "\\plain-ex-delete-now.dat";
-        HANDLE file = CreateNew(path, 0);
-        const bool ok = MarkEx(file, FILE_DISPOSITION_FLAG_DELETE);
-        const DWORD error = GetLastError();
-        CloseHandle(file);
-        std::printf(
-            "  plain create, FileDispositionInfoEx DELETE: the call %s (error %lu); after the close the file"
-            " %s\n",
-            Said(ok), ok ? 0 : error, Exists(path) ? "STAYS" : "is gone");
-        DeleteFileA(path.c_str());
     }
     {
         const std::string path = folder + "\\flag-renamed.dat";
