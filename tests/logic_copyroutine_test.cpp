@@ -540,6 +540,23 @@ TEST_P(CopyWithoutLinks, CopiesAreWholeAndLaterOnesAreMadeTheOtherWay) {
     EXPECT_EQ(test_support::NamesIn(dir.Path()), (std::vector<std::string>{"copy.bin", "second.bin", "source.bin"}));
 }
 
+// A volume mounted in a folder of one that gave names before, and that gives none itself: each copy
+// there is made again the other way, and whole.
+TEST_F(CopyRoutine, ARefusalWhereNamesWereGivenBeforeIsCopiedTheOtherWay) {
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    Recorder first;
+    ASSERT_TRUE(Copy(src, dst, first)) << "error " << error;
+    SetCopyLinkFault(CopyLinkFault::Refused, false);
+    for (const char* name : {"second.bin", "third.bin"}) {
+        Recorder later;
+        ASSERT_TRUE(Copy(src, dir / name, later)) << name << ": error " << error;
+        EXPECT_TRUE(SameBytes(ReadBytes(dir / name), bytes)) << name;
+    }
+    EXPECT_EQ(test_support::NamesIn(dir.Path()),
+              (std::vector<std::string>{"copy.bin", "second.bin", "source.bin", "third.bin"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Volumes, CopyWithoutLinks, testing::Values(CopyLinkFault::Refused, CopyLinkFault::Lost),
                          [](const testing::TestParamInfo<CopyLinkFault>& info) {
                              return std::string(info.param == CopyLinkFault::Refused ? "refusing_links"

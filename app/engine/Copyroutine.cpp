@@ -337,14 +337,17 @@ void SetCopyWriteFailure(unsigned nthWrite, DWORD error) {
 
 void (*CopyCreateHook)(const char* path) = nullptr;
 
-void SetCopyLinkFault(CopyLinkFault fault) {
+void SetCopyLinkFault(CopyLinkFault fault, bool forgetVolumes) {
     injectedLinkFault = static_cast<int>(fault);
     std::lock_guard<std::mutex> lock(linksLock);
-    volumeLinks.clear();
+    if (forgetVolumes) volumeLinks.clear();
 }
 
-BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data, LPBOOL cancel,
-                          DWORD flags) {
+namespace {
+
+// CopyFileWithProgress; `mayLink` false makes a new file the way that gives no second name.
+BOOL CopyFileMayLink(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data, LPBOOL cancel,
+                     DWORD flags, bool mayLink) {
     if (src == nullptr || dst == nullptr || *src == '\0' || *dst == '\0') {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -398,7 +401,7 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
         createAttributes |= existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
         holding.replaces = true;
     };
-    if (!out.Valid() && links != VolumeLinks::Refused) {
+    if (!out.Valid() && mayLink && links != VolumeLinks::Refused) {
         // The new file carries its mark to go from its create on, under a temporary name; only a
         // complete copy gets the destination's name. The file at dst, when one may be replaced, is
         // checked before anything is written; otherwise the name is made sure of when it is given.
@@ -529,8 +532,9 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
         }
         if (!named) {
             const DWORD error = GetLastError();
-            // Refused for a reason of the file's own (an old file held open elsewhere, for instance).
-            if (links == VolumeLinks::Kept || error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+            // Refused for a reason of the file's own (an old file held open elsewhere, for instance),
+            // or one that the other way would meet as well.
+            if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_DISK_FULL)
                 return fail(error);
         } else {
             out.Close();
@@ -538,11 +542,12 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
         if (!named || (links == VolumeLinks::Untried && !CopyStands(dst, done))) {
             // A volume that gives no second name, or one that does not keep it when the first goes:
             // what was written goes with its handle (an old file stays as it was if the name was not
-            // given), and this copy and every later one to the volume are made the other way.
-            LearnLinks(volume, VolumeLinks::Refused);
+            // given), and this copy is made again the other way; so is every later one to the volume,
+            // unless it gave names before (another kind of volume mounted in a folder of it).
+            if (links == VolumeLinks::Untried) LearnLinks(volume, VolumeLinks::Refused);
             out.Close();
             in.Close();
-            return CopyFileWithProgress(src, dst, routine, data, cancel, flags);
+            return CopyFileMayLink(src, dst, routine, data, cancel, flags, false);
         }
         if (links == VolumeLinks::Untried) LearnLinks(volume, VolumeLinks::Kept);
     } else {
@@ -564,4 +569,11 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
     }
     SetLastError(ERROR_SUCCESS);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data, LPBOOL cancel,
+                          DWORD flags) {
+    return CopyFileMayLink(src, dst, routine, data, cancel, flags, true);
 }

@@ -80,9 +80,10 @@ void SetCopyWriteFailure(unsigned nthWrite, DWORD error);
 
 // Test seam: what the second name of a complete copy meets from now on: the volume's own answer
 // (None), a refusal with ERROR_NOT_SUPPORTED (Refused, as FAT gives), or success without a name being
-// made (Lost, a volume that does not keep it). Each call also forgets what was learnt of the volumes.
+// made (Lost, a volume that does not keep it); with `forgetVolumes`, what was learnt of the volumes
+// is forgotten too.
 enum class CopyLinkFault { None, Refused, Lost };
-void SetCopyLinkFault(CopyLinkFault fault);
+void SetCopyLinkFault(CopyLinkFault fault, bool forgetVolumes = true);
 
 // Test seam: when set, called on the copying thread with the name of every file a copy creates, right
 // after its create, before anything else is done with it.
