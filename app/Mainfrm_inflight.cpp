@@ -71,7 +71,7 @@ void TQuorCopyPasteWin::SubmitCopy(const std::string& src, const std::string& ds
     CopyPool::Job job;
     job.src = src;
     job.dst = dst;
-    // The name was free when it was looked up or listed; the create makes sure of it.
+    // The name was free when it was looked up or listed; the copy makes sure of it when it gives it.
     job.flags = COPY_FILE_FAIL_IF_EXISTS;
     job.keepStates = cut;
     FPool->Submit(std::move(job));

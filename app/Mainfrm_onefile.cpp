@@ -474,9 +474,9 @@ void TQuorCopyPasteWin::CopyOneFile(const std::string& src, const std::string& w
 
     const bool exists = dst == FLookedUpDest ? FLookedUpDestExists : FileExists(dst);
     FLookedUpDest.clear();
-    // The create of the new file is what makes sure that the name is free: a file that came under it
-    // since it was looked up or listed makes the create fail, and is then treated as the existing
-    // file it is, with its question.
+    // The copy's giving of the name to its new file (which replaces nothing) is what makes sure that
+    // the name is free: a file that came under it since it was looked up or listed makes the copy
+    // fail, and is then treated as the existing file it is, with its question.
     if (exists || !CopyCounted(src, dst, size, cut, expected, true, INVALID_FILE_ATTRIBUTES))
         CopyOverExisting(src, walkDst, dst, size, cut, expected, exists);
     ClearFileLine();

@@ -262,8 +262,8 @@ TEST_P(KillDuringCopy, LeavesTheOldFileWholeAndNothingPartialUnderAFinalName) {
     if (existing) {
         ASSERT_TRUE(WriteBytes(work.File("out\\big\\large.bin", old), old));
     }
-    // Where the copy writes while it runs: beside the old file, or under the new file's own name.
-    const std::string written = existing ? target + ".~quorcopy-partial" : target;
+    // Where the copy writes while it runs: beside the old file or the name it is to have.
+    const std::string written = target + ".~quorcopy-partial";
 
     ASSERT_NO_FATAL_FAILURE(Start(src, "rbCopy", out));
     if (existing) {
@@ -308,10 +308,10 @@ INSTANTIATE_TEST_SUITE_P(OntoAFileOrANewOne, KillDuringCopy, ::testing::Bool(),
                          });
 
 // Small files cut several at a time on worker threads, the program killed in the middle: each file
-// is whole at its source, at the destination, or at both, and nothing else lies at the destination
-// but the one gap the copy leaves: a kill that comes between a new file's create and its mark to go
-// when its handle closes leaves it empty under its name (about one kill in four here, with three
-// workers creating files); its source is then still whole where it was.
+// is whole at its source, at the destination, or at both, and nothing else lies at the destination:
+// no empty or short file under a source's name (a kill may come right after a new file's create:
+// with three workers creating files, one kill in four did when a new file was created under its
+// name and only then marked to go), and no temporary one.
 class KillDuringCut : public DrivenRun {};
 
 TEST_F(KillDuringCut, LosesNoFileAndLeavesOnlyWholeCopies) {
@@ -335,7 +335,6 @@ TEST_F(KillDuringCut, LosesNoFileAndLeavesOnlyWholeCopies) {
     for (const auto& file : left) EXPECT_EQ(before.at(file.first), file.second) << file.first << " at the source";
     for (const auto& copy : moved) {
         ASSERT_EQ(1u, before.count(copy.first)) << "not a source's name: " << copy.first;
-        if (copy.second.empty() && left.count(copy.first)) continue;  // created, not yet marked: the gap
         EXPECT_EQ(before.at(copy.first), copy.second) << copy.first << " is partial";
     }
     for (const auto& file : before)

@@ -1,6 +1,7 @@
 // The program's file copy: progress calls, cancel, stop and resume, what it carries over and how it
 // fails.
 #include "Copyroutine.h"
+#include "E2eSupport.h"
 #include "SysUtils.h"
 #include "TestFiles.h"
 
@@ -86,7 +87,10 @@ struct Recorder {
 
 class CopyRoutine : public testing::Test {
 protected:
-    void TearDown() override { SetCopyWriteFailure(0, 0); }
+    void TearDown() override {
+        SetCopyWriteFailure(0, 0);
+        SetCopyLinkFault(CopyLinkFault::None);
+    }
 
     // Copies src to dst with the recorder; the result and the last error right after it.
     BOOL Copy(const std::string& from, const std::string& to, Recorder& recorder, DWORD flags = COPY_FILE_RESTARTABLE,
@@ -331,11 +335,14 @@ TEST_F(CopyRoutine, AStoppedCopysPartialFileCannotBeMeddledWith) {
     first.answer = [](const ProgressCall& call) { return StopAt(call, 2 * kChunk); };
     EXPECT_FALSE(Copy(src, dst, first));
     // Held by the stopped copy until it goes on: it cannot be grown, replaced or removed meanwhile.
-    HANDLE other = CreateFileA(dst.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const std::string partial = dst + kTemporarySuffix;
+    ASSERT_TRUE(Exists(partial));
+    EXPECT_FALSE(Exists(dst));
+    HANDLE other = CreateFileA(partial.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_EQ(other, INVALID_HANDLE_VALUE);
     if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
-    EXPECT_FALSE(DeleteFileA(dst.c_str()));
+    EXPECT_FALSE(DeleteFileA(partial.c_str()));
     Recorder second;
     ASSERT_TRUE(Copy(src, dst, second)) << "error " << error;
     EXPECT_EQ(second.calls.front().done, 2 * kChunk);
@@ -440,6 +447,187 @@ TEST_F(CopyRoutine, FailIfExistsLeavesTheDestinationAlone) {
     EXPECT_EQ(ReadBytes(dir / "fresh.bin"), "new");
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Nothing but a complete copy under the destination's name
+
+// The parameter: a file lies at the destination already.
+class CopyUnderItsName : public CopyRoutine, public testing::WithParamInterface<bool> {};
+
+TEST_P(CopyUnderItsName, OnlyTheCompleteCopyGetsTheName) {
+    const bool replacing = GetParam();
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    if (replacing) WriteBytes(dst, "old");
+    Recorder recorder;
+    std::vector<std::string> seen;
+    recorder.onCall = [&](const ProgressCall&, BOOL*) {
+        seen.push_back((Exists(dst) ? ReadBytes(dst) : "nothing") +
+                       (Exists(dst + kTemporarySuffix) ? " beside its partial copy" : ""));
+    };
+    ASSERT_TRUE(Copy(src, dst, recorder)) << "error " << error;
+    EXPECT_EQ(seen, std::vector<std::string>(
+                        5, replacing ? "old beside its partial copy" : "nothing beside its partial copy"));
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+    EXPECT_EQ(test_support::NamesIn(dir.Path()), (std::vector<std::string>{"copy.bin", "source.bin"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(NewOrReplacing, CopyUnderItsName, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "replacing_a_file" : "new_file");
+                         });
+
+// A file that comes under the name while the copy runs is a file that exists: refused with
+// COPY_FILE_FAIL_IF_EXISTS (and left as it came), replaced without.
+TEST_F(CopyRoutine, AFileThatComesUnderTheNameMeanwhileIsAnExistingFile) {
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    for (const DWORD flags : {DWORD(COPY_FILE_FAIL_IF_EXISTS), DWORD(0)}) {
+        SCOPED_TRACE(flags != 0 ? "fail if it exists" : "replace it");
+        DeleteFileA(dst.c_str());
+        Recorder recorder;
+        recorder.onCall = [&](const ProgressCall& call, BOOL*) {
+            if (call.done == kChunk) {
+                ASSERT_TRUE(WriteBytes(dst, "came meanwhile"));
+            }
+        };
+        const BOOL ok = Copy(src, dst, recorder, flags);
+        if (flags != 0) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, DWORD(ERROR_FILE_EXISTS));
+            EXPECT_EQ(ReadBytes(dst), "came meanwhile");
+        } else {
+            EXPECT_TRUE(ok) << "error " << error;
+            EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+        }
+        EXPECT_EQ(test_support::NamesIn(dir.Path()), (std::vector<std::string>{"copy.bin", "source.bin"}));
+    }
+}
+
+// A volume that gives a complete copy no second name, or does not keep it: the first copy there is
+// made again the other way and is whole, and the later ones are made that way from the start (the
+// new file under its own name, a replacement beside the old file).
+class CopyWithoutLinks : public CopyRoutine, public testing::WithParamInterface<CopyLinkFault> {};
+
+TEST_P(CopyWithoutLinks, CopiesAreWholeAndLaterOnesAreMadeTheOtherWay) {
+    SetCopyLinkFault(GetParam());
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    Recorder first;
+    ASSERT_TRUE(Copy(src, dst, first)) << "error " << error;
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+    EXPECT_EQ(test_support::NamesIn(dir.Path()), (std::vector<std::string>{"copy.bin", "source.bin"}));
+
+    const std::string second = dir / "second.bin";
+    Recorder secondCopy;
+    std::vector<int64_t> sizes;
+    secondCopy.onCall = [&](const ProgressCall& call, BOOL*) {
+        EXPECT_FALSE(Exists(second + kTemporarySuffix));
+        sizes.push_back(GetFileSize64Of(second) - call.done);
+    };
+    ASSERT_TRUE(Copy(src, second, secondCopy)) << "error " << error;
+    EXPECT_EQ(sizes, std::vector<int64_t>(5, 0)) << "written under its own name as it goes";
+    EXPECT_TRUE(SameBytes(ReadBytes(second), bytes));
+
+    WriteBytes(dst, "old");
+    Recorder replacing;
+    std::vector<std::string> seen;
+    replacing.onCall = [&](const ProgressCall&, BOOL*) {
+        seen.push_back(ReadBytes(dst) + (Exists(dst + kTemporarySuffix) ? " beside its partial copy" : ""));
+    };
+    ASSERT_TRUE(Copy(src, dst, replacing)) << "error " << error;
+    EXPECT_EQ(seen, std::vector<std::string>(5, "old beside its partial copy"));
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+    EXPECT_EQ(test_support::NamesIn(dir.Path()), (std::vector<std::string>{"copy.bin", "second.bin", "source.bin"}));
+}
+
+// A volume mounted in a folder of one that gave names before, and that gives none itself: each copy
+// there is made again the other way, and whole.
+TEST_F(CopyRoutine, ARefusalWhereNamesWereGivenBeforeIsCopiedTheOtherWay) {
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    Recorder first;
+    ASSERT_TRUE(Copy(src, dst, first)) << "error " << error;
+    SetCopyLinkFault(CopyLinkFault::Refused, false);
+    for (const char* name : {"second.bin", "third.bin"}) {
+        Recorder later;
+        ASSERT_TRUE(Copy(src, dir / name, later)) << name << ": error " << error;
+        EXPECT_TRUE(SameBytes(ReadBytes(dir / name), bytes)) << name;
+    }
+    EXPECT_EQ(test_support::NamesIn(dir.Path()),
+              (std::vector<std::string>{"copy.bin", "second.bin", "source.bin", "third.bin"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, CopyWithoutLinks, testing::Values(CopyLinkFault::Refused, CopyLinkFault::Lost),
+                         [](const testing::TestParamInfo<CopyLinkFault>& info) {
+                             return std::string(info.param == CopyLinkFault::Refused ? "refusing_links"
+                                                                                     : "not_keeping_links");
+                         });
+
+// The copy in a process of its own, killed right after the copy's file is created: nothing is left
+// but what was there before, neither under the destination's name nor under a temporary one.
+const char kKilledCopyFolder[] = "QUORCOPY_TEST_KILLED_COPY_FOLDER";
+const char kKilledCopyFlags[] = "QUORCOPY_TEST_KILLED_COPY_FLAGS";
+
+std::string EnvironmentText(const char* name) {
+    char text[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableA(name, text, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::string(text, length) : std::string();
+}
+
+// Tells the test that the file is created (a file beside the copy's folder), then waits to be killed.
+void HoldAfterCreate(const char*) {
+    WriteBytes(EnvironmentText(kKilledCopyFolder) + "\\created", "");
+    Sleep(INFINITE);
+}
+
+// Run only by KilledCopy below, in a process of its own.
+TEST(KilledCopyChild, DISABLED_CopiesUntilKilled) {
+    const std::string folder = EnvironmentText(kKilledCopyFolder);
+    ASSERT_FALSE(folder.empty());
+    CopyCreateHook = HoldAfterCreate;
+    const DWORD flags = static_cast<DWORD>(std::stoul(EnvironmentText(kKilledCopyFlags)));
+    CopyFileWithProgress((folder + "\\source.bin").c_str(), (folder + "\\out\\copy.bin").c_str(), nullptr, nullptr,
+                         nullptr, flags);
+    ADD_FAILURE() << "the copy went past its create";
+}
+
+// The parameter: a file lies at the destination already (replaced: no COPY_FILE_FAIL_IF_EXISTS).
+class KilledCopy : public testing::TestWithParam<bool> {};
+
+TEST_P(KilledCopy, LeavesNothingButWhatWasThere) {
+    const bool replacing = GetParam();
+    TempFolder dir{"logic_killed_copy"};
+    ASSERT_TRUE(WriteBytes(dir / "source.bin", Pattern(kTestSize)));
+    const std::string out = dir.Folder("out");
+    if (replacing) {
+        ASSERT_TRUE(WriteBytes(out + "\\copy.bin", "old"));
+    }
+    SetEnvironmentVariableA(kKilledCopyFolder, dir.Path().c_str());
+    SetEnvironmentVariableA(kKilledCopyFlags, std::to_string(replacing ? 0 : COPY_FILE_FAIL_IF_EXISTS).c_str());
+    char self[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    std::string startError;
+    e2e::Process child = e2e::Process::Start(
+        self, "--gtest_filter=KilledCopyChild.DISABLED_CopiesUntilKilled --gtest_also_run_disabled_tests", startError);
+    SetEnvironmentVariableA(kKilledCopyFolder, nullptr);
+    SetEnvironmentVariableA(kKilledCopyFlags, nullptr);
+    ASSERT_TRUE(child) << startError;
+    const bool created = WaitUntil([&] { return Exists(dir / "created") || !child.Running(); }, 60000);
+    ASSERT_TRUE(created && child.Running()) << "the copy did not get to its create";
+    child.Terminate();
+    ASSERT_FALSE(child.Running());
+
+    EXPECT_EQ(test_support::NamesIn(out),
+              replacing ? std::vector<std::string>{"copy.bin"} : std::vector<std::string>{});
+    if (replacing) {
+        EXPECT_EQ(ReadBytes(out + "\\copy.bin"), "old");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NewOrReplacing, KilledCopy, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "replacing_a_file" : "new_file");
+});
+
 TEST_F(CopyRoutine, FileOverFourGiB) {
     // A sparse source: a hole with marks at the start, around 4 GiB and at the end.
     const int64_t size = 4 * 1024 * MiB + MiB / 2 + 3;
@@ -530,7 +718,9 @@ TEST_P(SparseCopy, SparseSourceGivesASparseCopyThroughAStopInAHole) {
     Recorder first, second;
     first.answer = [](const ProgressCall& call) { return StopAt(call, 3 * MiB); };
     EXPECT_FALSE(Copy(src, dst, first));
-    EXPECT_EQ(GetFileSize64Of(dst), 3 * MiB);  // the hole written so far counts as written
+    // The hole written so far counts as written; under its temporary name only.
+    EXPECT_EQ(GetFileSize64Of(dst + kTemporarySuffix), 3 * MiB);
+    EXPECT_FALSE(Exists(dst));
     ASSERT_TRUE(Copy(src, dst, second));
     EXPECT_EQ(second.calls.front().done, 3 * MiB);
     EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
@@ -725,7 +915,7 @@ TEST_F(CopyRoutine, WhatIsRemovedWhileItIsWrittenIsAFailure) {
         if (replacing) {
             ASSERT_TRUE(WriteBytes(dst, "the old file"));
         }
-        const std::string written = replacing ? dst + kTemporarySuffix : dst;
+        const std::string written = dst + kTemporarySuffix;
         Recorder recorder;
         recorder.onCall = [&](const ProgressCall& call, BOOL*) {
             if (call.reason == CALLBACK_CHUNK_FINISHED && call.done == kChunk) {

@@ -3,6 +3,8 @@
 // cancelled one; with the window's error text and stamped names.
 #include "window_onefile_fixture.h"
 
+#include "Copyroutine.h"
+
 #include <climits>
 
 using namespace onefile_test;
@@ -19,10 +21,12 @@ protected:
         return CopyProgressRoutine(t, d, t, d, 1, CALLBACK_CHUNK_FINISHED, nullptr, nullptr, Win);
     }
 
-    // True when a stopped copy holds its partial file: the file is there, and nothing else can open it
-    // (so nothing takes it for a whole file).
-    static bool StoppedCopyAt(const std::string& path) {
+    // True when a stopped copy of `dst` holds its partial file: the file is there, beside the name it
+    // is to have, and nothing else can open it (so nothing takes it for a whole file).
+    static bool StoppedCopyOf(const std::string& dst) {
+        const std::string path = dst + kTemporarySuffix;
         if (!Exists(path)) return false;
+        EXPECT_FALSE(Exists(dst)) << "a partial copy under the name";
         HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, 0, nullptr);
         if (h == INVALID_HANDLE_VALUE) return true;
@@ -126,7 +130,7 @@ TEST_F(CopyProgress, APausedCopyWaitsAndGoesOnWithoutASentence) {
     Win->FPaused = true;
     int ticksWhileStopped = 0;
     StartTimer(20, [&](TObject* t) {
-        if (!StoppedCopyAt(dst)) return;  // not yet in the wait for "Go On"
+        if (!StoppedCopyOf(dst)) return;  // not yet in the wait for "Go On"
         if (++ticksWhileStopped < 3) return;
         Win->FPaused = false;
         static_cast<TTimer*>(t)->SetEnabled(false);
@@ -146,7 +150,7 @@ TEST_F(CopyProgress, CancelWhilePausedEndsTheCopyAndLeavesNoPartialFile) {
     Win->FPaused = true;
     bool cancelledWhileStopped = false;
     StartTimer(20, [&](TObject* t) {
-        if (!StoppedCopyAt(dst)) return;  // not yet in the wait for "Go On"
+        if (!StoppedCopyOf(dst)) return;  // not yet in the wait for "Go On"
         cancelledWhileStopped = true;
         Win->FPaused = false;  // what "Cancel" does to the flags
         Win->FAbort = true;
@@ -157,6 +161,7 @@ TEST_F(CopyProgress, CancelWhilePausedEndsTheCopyAndLeavesNoPartialFile) {
 
     EXPECT_TRUE(cancelledWhileStopped);
     EXPECT_FALSE(IsFile(dst));
+    EXPECT_FALSE(Exists(dst + kTemporarySuffix));
     EXPECT_EQ(ReadBytes(src), std::string(2 * 1024 * 1024, 'p'));
     EXPECT_EQ(Count(), (Counters{0, 1, 0}));
     EXPECT_EQ(Log(), LoggedAlone("\r\nBecause " + LastErrorText(ERROR_REQUEST_ABORTED) + " Failed to copy file from " +

@@ -3,6 +3,8 @@
 // there, each press waiting for the state it needs.
 #include "window_walk_fixture.h"
 
+#include "Copyroutine.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,17 +38,22 @@ void WriteLarge(const std::string& path, int64_t size) {
 
 class RunPause : public RunTest {
 protected:
-    // Part of the large file is written at its destination (the bar on screen follows a few times
-    // a second, so it may not have shown the copy yet).
+    // Part of the large file is written beside its destination (the bar on screen follows a few
+    // times a second, so it may not have shown the copy yet), and nothing under the copy's name.
     bool CopyUnderWay() const {
+        const int64_t size = PartialSize();
+        return size > 0 && size < kLargeSize && !Exists(Copied());
+    }
+    // What the copy has written so far; -1 when there is no partial copy.
+    int64_t PartialSize() const {
         WIN32_FILE_ATTRIBUTE_DATA data;
-        if (!GetFileAttributesExA(Copied().c_str(), GetFileExInfoStandard, &data)) return false;
-        const int64_t size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        return size > 0 && size < kLargeSize;
+        if (!GetFileAttributesExA(Partial().c_str(), GetFileExInfoStandard, &data)) return -1;
+        return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     }
 
     std::string Large() const { return dir / "src\\large.bin"; }
     std::string Copied() const { return dir / "out\\src\\large.bin"; }
+    std::string Partial() const { return Copied() + kTemporarySuffix; }
 
     void MakeLargeTree() {
         dir.Folder("src");
@@ -70,9 +77,9 @@ TEST_F(RunPause, PauseAndGoOnDuringALargeCopyGiveTheSameBytes) {
             // Paused: the caption says so, the animation stands, the partial copy does not grow.
             EXPECT_EQ("Go On", Win->bbPause->Caption());
             EXPECT_FALSE(Win->FCurrentAnimation->Active());
-            WIN32_FILE_ATTRIBUTE_DATA data;
-            if (!GetFileAttributesExA(Copied().c_str(), GetFileExInfoStandard, &data)) return false;
-            const int64_t size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+            EXPECT_FALSE(Exists(Copied()));
+            const int64_t size = PartialSize();
+            if (size < 0) return false;
             if (sizeWhilePaused >= 0) {
                 EXPECT_EQ(sizeWhilePaused, size);
             }
@@ -114,7 +121,8 @@ TEST_F(RunPause, CancelDuringACopyLeavesNoPartialFileAndOneReport) {
     });
     Begin();
     ASSERT_EQ(1u, StepsDone());
-    EXPECT_FALSE(Exists(Copied())) << "the partial copy is removed";
+    EXPECT_FALSE(Exists(Copied()));
+    EXPECT_FALSE(Exists(Partial())) << "the partial copy is removed";
     EXPECT_FALSE(Exists(dir / "out\\later")) << "no source after the cancelled one is touched";
     const std::string log = Log();
     EXPECT_EQ(1, Count(log, "\r\n**Prepare**"));
@@ -140,7 +148,7 @@ TEST_F(RunPause, CancelWhilePausedEndsTheRunWithoutGoOn) {
             Win->bbPauseClick(Win->bbPause);
             return true;
         },
-        [&] { return ++waits >= 10 && Exists(Copied()); },
+        [&] { return ++waits >= 10 && Exists(Partial()); },
         [&] {
             Win->bbCancelClick(Win->bbCancel);
             return true;
@@ -148,7 +156,8 @@ TEST_F(RunPause, CancelWhilePausedEndsTheRunWithoutGoOn) {
     });
     Begin();
     ASSERT_EQ(3u, StepsDone());
-    EXPECT_FALSE(Exists(Copied())) << "no partial file is left";
+    EXPECT_FALSE(Exists(Copied()));
+    EXPECT_FALSE(Exists(Partial())) << "no partial file is left";
     EXPECT_EQ(1, Count(Log(), "\r\n**Report**"));
     EXPECT_EQ(1, Count(Log(), "\r\nUser abort!"));
     EXPECT_EQ(1, LastReport().errors);

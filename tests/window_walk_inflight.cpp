@@ -8,6 +8,7 @@
 
 #include "Conflictform.h"
 #include "Copypool.h"
+#include "Copyroutine.h"
 #include "Stampname.h"
 #include "copypool_chunks.h"
 
@@ -522,10 +523,10 @@ TEST_F(InFlight, ACopyRemovedWhileInFlightIsAFailureAndCutKeepsItsSource) {
     MakeWindow();
     const std::vector<std::string> paths = Files("src", 8, static_cast<size_t>(kSmall));
     const Snapshot before = TakeSnapshot(dir / "src");
-    std::string removed;
+    std::string removed;  // the copy's name; what it writes lies under a temporary one until it is complete
     seen->first = [&](const std::string& src) {
         removed = dir / "out\\src\\" + ExtractFileName(src);
-        RunHost("rm -f " + Quoted(HostName(removed)));
+        RunHost("rm -f " + Quoted(HostName(removed + kTemporarySuffix)));
     };
     Prepare(opCut, {dir / "src"}, dir / "out");
     Begin();
@@ -536,6 +537,7 @@ TEST_F(InFlight, ACopyRemovedWhileInFlightIsAFailureAndCutKeepsItsSource) {
     ASSERT_EQ(1u, left.count(name)) << name << " is lost";
     EXPECT_EQ(before.at(name), left.at(name));
     EXPECT_FALSE(Exists(removed));
+    EXPECT_FALSE(Exists(removed + kTemporarySuffix));
     const Snapshot copies = TakeSnapshot(dir / "out\\src");
     for (const auto& copy : copies) EXPECT_EQ(before.at(copy.first), copy.second) << copy.first;
     const Report r = LastReport();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,16 @@
 
 namespace {
 
+// How a copy holds what it writes until it is complete.
+struct Holding {
+    // Under a temporary name, in a file created to go when its handle closes (so from the create on,
+    // however the process ends); given the destination's name as a second name when complete. False:
+    // a new file created under its name and then marked to go, or a replacement so marked beside the
+    // file it replaces, to be renamed over it.
+    bool linked = false;
+    bool replaces = false;  // the file at the destination is replaced when the copy is complete
+};
+
 // A stopped restartable copy: the source as it was when it stopped, and the partial destination,
 // still open. The partial file is marked for deletion when its handle closes, so nothing else can
 // take it for a whole file: it goes when the point is dropped, and with the process if that ends.
@@ -22,8 +33,8 @@ struct RestartPoint {
     std::string key;
     FileState source;
     FileHandle destination;
-    int64_t done = 0;        // bytes copied
-    bool temporary = false;  // written under a temporary name, to replace an existing file
+    int64_t done = 0;  // bytes copied
+    Holding holding;
 };
 
 const size_t kMaxRestartPoints = 64;
@@ -60,7 +71,7 @@ bool TakeRestartPoint(const char* src, const char* dst, RestartPoint& point) {
 
 // The destination of a stopped copy, to go on with it, with the source positioned at the byte where
 // it stopped; an invalid handle when the source is not provably the one that was being copied.
-FileHandle ResumeDestination(const char* src, const char* dst, HANDLE in, int64_t& done, bool& temporary) {
+FileHandle ResumeDestination(const char* src, const char* dst, HANDLE in, int64_t& done, Holding& holding) {
     RestartPoint point;
     FileState source;
     if (!TakeRestartPoint(src, dst, point) || !GetFileState(in, source) || !(point.source == source)) {
@@ -74,12 +85,66 @@ FileHandle ResumeDestination(const char* src, const char* dst, HANDLE in, int64_
         return FileHandle();
     }
     done = point.done;
-    temporary = point.temporary;
+    holding = point.holding;
     return out;
 }
 
 std::atomic<unsigned> writesUntilFailure{0};
 std::atomic<DWORD> injectedWriteError{0};
+std::atomic<int> injectedLinkFault{static_cast<int>(CopyLinkFault::None)};
+
+// Whether a volume gives a complete copy its name as a second name and keeps it when the first name
+// goes, by the volume's root as a path names it ("c:", "\\server\share"). Learnt from the first
+// copy to the volume, which looks after its close that the copy stands under its name. (A volume
+// mounted in a folder of another counts as that one: if it differs, its first copy finds out.)
+enum class VolumeLinks { Untried, Kept, Refused };
+std::mutex linksLock;
+std::map<std::string, VolumeLinks> volumeLinks;
+
+std::string VolumeOf(const char* path) {
+    std::string full = AnsiLowerCase(ExpandFileName(path));
+    if (full.compare(0, 8, "\\\\?\\unc\\") == 0)
+        full = "\\\\" + full.substr(8);
+    else if (full.compare(0, 4, "\\\\?\\") == 0)
+        full = full.substr(4);
+    if (full.size() >= 2 && full[1] == ':') return full.substr(0, 2);
+    if (full.compare(0, 2, "\\\\") != 0) return full;
+    const std::string::size_type server = full.find('\\', 2);
+    return full.substr(0, server == std::string::npos ? server : full.find('\\', server + 1));
+}
+
+VolumeLinks LinksOn(const std::string& volume) {
+    std::lock_guard<std::mutex> lock(linksLock);
+    const auto it = volumeLinks.find(volume);
+    return it == volumeLinks.end() ? VolumeLinks::Untried : it->second;
+}
+
+void LearnLinks(const std::string& volume, VolumeLinks links) {
+    std::lock_guard<std::mutex> lock(linksLock);
+    volumeLinks[volume] = links;
+}
+
+// The second name for a complete copy, through the test seam's fault when one is set.
+bool GiveName(HANDLE file, const char* dst, bool replace) {
+    switch (static_cast<CopyLinkFault>(injectedLinkFault.load())) {
+        case CopyLinkFault::Refused:
+            SetLastError(ERROR_NOT_SUPPORTED);
+            return false;
+        case CopyLinkFault::Lost:
+            return true;
+        case CopyLinkFault::None:
+            break;
+    }
+    return LinkByHandle(file, dst, replace);
+}
+
+// Whether the complete copy of `size` bytes stands under its name.
+bool CopyStands(const char* dst, int64_t size) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return GetFileAttributesExA(dst, GetFileExInfoStandard, &data) &&
+           !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           ((static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) == size;
+}
 
 // Writes all of the bytes; a write that takes none of them means the disk is full.
 bool WriteAll(HANDLE out, const char* bytes, DWORD count) {
@@ -270,8 +335,19 @@ void SetCopyWriteFailure(unsigned nthWrite, DWORD error) {
     writesUntilFailure = nthWrite;
 }
 
-BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data, LPBOOL cancel,
-                          DWORD flags) {
+void (*CopyCreateHook)(const char* path) = nullptr;
+
+void SetCopyLinkFault(CopyLinkFault fault, bool forgetVolumes) {
+    injectedLinkFault = static_cast<int>(fault);
+    std::lock_guard<std::mutex> lock(linksLock);
+    if (forgetVolumes) volumeLinks.clear();
+}
+
+namespace {
+
+// CopyFileWithProgress; `mayLink` false makes a new file the way that gives no second name.
+BOOL CopyFileMayLink(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data, LPBOOL cancel,
+                     DWORD flags, bool mayLink) {
     if (src == nullptr || dst == nullptr || *src == '\0' || *dst == '\0') {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -295,23 +371,56 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
     const bool restartable = (flags & COPY_FILE_RESTARTABLE) != 0;
 
     int64_t done = 0;
-    bool temporary = false;  // written under a temporary name, to replace the file at dst at the end
+    Holding holding;
     FileHandle out;
-    if (restartable) out = ResumeDestination(src, dst, in.Get(), done, temporary);
+    if (restartable) out = ResumeDestination(src, dst, in.Get(), done, holding);
     DWORD createAttributes = sourceAttributes & kCreateAttributes;
-    std::string written = temporary ? std::string() : std::string(dst);  // the name the data goes under
-    if (!out.Valid()) {
+    // The name the data goes under; not known for a resumed copy that is not written under dst.
+    std::string written = out.Valid() && (holding.linked || holding.replaces) ? std::string() : std::string(dst);
+    const std::string volume = VolumeOf(dst);
+    const VolumeLinks links = LinksOn(volume);
+    auto create = [&](const std::string& path, DWORD attributes, DWORD more) {
+        FileHandle file(CreateFileA(
+            path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+            (attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN | more, nullptr));
+        if (file.Valid() && CopyCreateHook) CopyCreateHook(path.c_str());
+        return file;
+    };
+    // Under a temporary name beside dst, trying a number after the ending when that is taken.
+    auto createTemporary = [&](DWORD more) {
+        for (unsigned n = 0; n < kTemporaryTries && !out.Valid(); ++n) {
+            written = TemporaryName(dst, n);
+            out = create(written, createAttributes, more);
+            if (!out.Valid() && GetLastError() != ERROR_FILE_EXISTS) break;
+        }
+        return out.Valid();
+    };
+    // Replacing a hidden or system file takes those attributes at creation; the source's own
+    // attributes are set when the copy is complete.
+    auto replacing = [&](DWORD existing) {
+        createAttributes |= existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+        holding.replaces = true;
+    };
+    if (!out.Valid() && mayLink && links != VolumeLinks::Refused) {
+        // The new file carries its mark to go from its create on, under a temporary name; only a
+        // complete copy gets the destination's name. The file at dst, when one may be replaced, is
+        // checked before anything is written; otherwise the name is made sure of when it is given.
+        holding.linked = true;
+        if ((flags & COPY_FILE_FAIL_IF_EXISTS) == 0) {
+            DWORD existing = 0;
+            if (CheckReplaceable(in.Get(), dst, existing)) {
+                replacing(existing);
+            } else if (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND) {
+                return FALSE;
+            }
+        }
+        if (!createTemporary(FILE_FLAG_DELETE_ON_CLOSE)) return FALSE;
+    } else if (!out.Valid()) {
         // Tried as a new file first: under Wine a look-up of a missing name costs as much as creating
         // it, and most destinations do not exist yet. The create is then the one look-up of the name;
         // under Wine it reads through the whole folder, letter case ignored, whatever the flags
         // (FILE_FLAG_POSIX_SEMANTICS spares nothing and makes no second spelling: `bench folder-names`).
-        auto create = [&](const std::string& path, DWORD attributes) {
-            return FileHandle(CreateFileA(
-                path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                (attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-        };
-        written = dst;
-        out = create(written, createAttributes);
+        out = create(written, createAttributes, 0);
         if (!out.Valid()) {
             const DWORD createError = GetLastError();
             if (createError != ERROR_FILE_EXISTS || (flags & COPY_FILE_FAIL_IF_EXISTS) != 0) {
@@ -320,20 +429,12 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
             }
             DWORD existing = 0;
             if (!CheckReplaceable(in.Get(), dst, existing)) return FALSE;
-            // Replacing a hidden or system file takes those attributes at creation; the source's
-            // own attributes are set when the copy is complete.
-            createAttributes |= existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+            replacing(existing);
             // The file at dst stays whole until its replacement is complete beside it.
-            temporary = true;
-            for (unsigned n = 0; n < kTemporaryTries && !out.Valid(); ++n) {
-                written = TemporaryName(dst, n);
-                out = create(written, createAttributes);
-                if (!out.Valid() && GetLastError() != ERROR_FILE_EXISTS) break;
-            }
-            if (!out.Valid()) return FALSE;
+            if (!createTemporary(0)) return FALSE;
         }
         // Until the copy is complete the new file goes when its handle closes, however the handle
-        // closes (a failure, a cancel, the end of the process).
+        // closes (a failure, a cancel, the end of the process, if it comes after this mark).
         if (!SetDeleteOnClose(out.Get(), true)) {
             const DWORD error = GetLastError();
             out.Close();
@@ -359,7 +460,7 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
         if (restartable && GetFileState(in.Get(), point.source)) {
             point.key = RestartKey(src, dst);
             point.done = done;
-            point.temporary = temporary;
+            point.holding = holding;
             point.destination = std::move(out);
             KeepRestartPoint(std::move(point));
         }
@@ -419,21 +520,60 @@ BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE r
     if (!GetFileInformationByHandleEx(out.Get(), FileStandardInfo, &finished, sizeof finished))
         return fail(GetLastError());
     if (finished.NumberOfLinks == 0) return fail(ERROR_FILE_NOT_FOUND);
-    if (!SetDeleteOnClose(out.Get(), false)) return fail(GetLastError());
-    if (temporary && !RenameByHandle(out.Get(), dst, true)) {
-        // The old file stands as it was; the complete new one goes.
-        const DWORD error = GetLastError();
-        if (!SetDeleteOnClose(out.Get(), true)) {
-            out.Close();
-            DeleteFileA(written.c_str());
+    if (holding.linked) {
+        bool named = GiveName(out.Get(), dst, holding.replaces);
+        if (!named && (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS)) {
+            // A file came under the name meanwhile.
+            if ((flags & COPY_FILE_FAIL_IF_EXISTS) != 0) return fail(ERROR_FILE_EXISTS);
+            DWORD existing = 0;
+            if (!CheckReplaceable(in.Get(), dst, existing)) return fail(GetLastError());
+            holding.replaces = true;
+            named = GiveName(out.Get(), dst, true);
         }
-        return fail(error);
+        if (!named) {
+            const DWORD error = GetLastError();
+            // Refused for a reason of the file's own (an old file held open elsewhere, for instance),
+            // or one that the other way would meet as well.
+            if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_DISK_FULL)
+                return fail(error);
+        } else {
+            out.Close();
+        }
+        if (!named || (links == VolumeLinks::Untried && !CopyStands(dst, done))) {
+            // A volume that gives no second name, or one that does not keep it when the first goes:
+            // what was written goes with its handle (an old file stays as it was if the name was not
+            // given), and this copy is made again the other way; so is every later one to the volume,
+            // unless it gave names before (another kind of volume mounted in a folder of it).
+            if (links == VolumeLinks::Untried) LearnLinks(volume, VolumeLinks::Refused);
+            out.Close();
+            in.Close();
+            return CopyFileMayLink(src, dst, routine, data, cancel, flags, false);
+        }
+        if (links == VolumeLinks::Untried) LearnLinks(volume, VolumeLinks::Kept);
+    } else {
+        if (!SetDeleteOnClose(out.Get(), false)) return fail(GetLastError());
+        if (holding.replaces && !RenameByHandle(out.Get(), dst, true)) {
+            // The old file stands as it was; the complete new one goes.
+            const DWORD error = GetLastError();
+            if (!SetDeleteOnClose(out.Get(), true)) {
+                out.Close();
+                if (!written.empty()) DeleteFileA(written.c_str());
+            }
+            return fail(error);
+        }
+        out.Close();
     }
-    out.Close();
-    if (temporary || createAttributes != (sourceAttributes & kCreateAttributes) ||
+    if (holding.replaces || createAttributes != (sourceAttributes & kCreateAttributes) ||
         (sourceAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
         SetFileAttributesA(dst, sourceAttributes != 0 ? sourceAttributes : FILE_ATTRIBUTE_NORMAL);
     }
     SetLastError(ERROR_SUCCESS);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data, LPBOOL cancel,
+                          DWORD flags) {
+    return CopyFileMayLink(src, dst, routine, data, cancel, flags, true);
 }

@@ -41,14 +41,23 @@ constexpr int kReadAheadSlots = 4;
 //   if the copy is never resumed (at most 64 stopped copies are kept; the oldest goes first) and with
 //   the process, however the process ends; no restart data is ever left beside the files. Anything
 //   else starts the copy afresh.
-// - Until the copy is complete, whatever it writes is marked for deletion when its handle closes: a
-//   copy that fails, is cancelled or dies with its process leaves no partial file behind.
+// - Nothing but a complete copy ever stands under the destination's name, however the process ends
+//   (a kill included), and nothing of a copy that is not complete is left under any name: the data is
+//   written under dst + kTemporarySuffix (a number follows when that name is taken), in a file created
+//   with the mark to go when its handle closes, and dst is given to it as a second name (a hard link)
+//   only when it is complete; the temporary name goes with the handle. On a volume that gives no
+//   second name (FAT, for instance), or does not keep it, the first copy there finds out (it is then
+//   made again, the other way: nothing is lost) and every later one is made as follows: a new file
+//   is created under dst and marked to go at once after its create (a kill between the two leaves
+//   it empty under its name), and a replacement is written beside the old file under the temporary
+//   name and renamed over it when complete.
 // - An existing destination is replaced unless COPY_FILE_FAIL_IF_EXISTS is given (then
-//   ERROR_FILE_EXISTS): the new content is written beside it under dst + kTemporarySuffix (a number
-//   follows when that name is taken) and renamed over it only when it is complete, so the old file
-//   stays whole until then and stays as it was when the copy fails. A read-only destination, or a
-//   folder in its place, is refused with ERROR_ACCESS_DENIED, as the kernel does (also where the file
-//   system would let a read-only file's data be written, as Wine running as root does).
+//   ERROR_FILE_EXISTS, also for a file that comes under the name while the copy runs): the old file
+//   stays whole until its replacement is complete, and stays as it was when the copy fails. A
+//   read-only destination, or a folder in its place, is refused with ERROR_ACCESS_DENIED, as the
+//   kernel does (also where the file system would let a read-only file's data be written, as Wine
+//   running as root does); without COPY_FILE_FAIL_IF_EXISTS this is looked at before anything is
+//   written.
 // - The destination gets the source's last-write time and attributes. Sizes are 64-bit. A sparse
 //   source (fewer bytes on disk than its length) gives a sparse copy: its chunks of zeros are
 //   skipped over rather than written; the bytes read back are the same.
@@ -62,9 +71,20 @@ constexpr int kReadAheadSlots = 4;
 BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data, LPBOOL cancel,
                           DWORD flags);
 
-// The ending of the name under which a replacement is written beside the file it replaces.
+// The ending of the name under which a copy is written beside its destination until it is complete.
 constexpr const char kTemporarySuffix[] = ".~quorcopy-partial";
 
 // Test seam: the `nthWrite`-th write of file data from now on (1 = the next one) fails with `error`
 // instead of writing, once. 0 switches it off.
 void SetCopyWriteFailure(unsigned nthWrite, DWORD error);
+
+// Test seam: what the second name of a complete copy meets from now on: the volume's own answer
+// (None), a refusal with ERROR_NOT_SUPPORTED (Refused, as FAT gives), or success without a name being
+// made (Lost, a volume that does not keep it); with `forgetVolumes`, what was learnt of the volumes
+// is forgotten too.
+enum class CopyLinkFault { None, Refused, Lost };
+void SetCopyLinkFault(CopyLinkFault fault, bool forgetVolumes = true);
+
+// Test seam: when set, called on the copying thread with the name of every file a copy creates, right
+// after its create, before anything else is done with it.
+extern void (*CopyCreateHook)(const char* path);

@@ -49,3 +49,11 @@ bool SetDeleteOnClose(HANDLE file, bool remove);
 // Renames an open file (opened with DELETE access) to `path` (made a full path), replacing a file
 // there when `replace`; false, with the thread's last error, when the file keeps its name.
 bool RenameByHandle(HANDLE file, const std::string& path, bool replace);
+
+// Gives an open file a second name, `path` (made a full path; on the same volume), replacing a file
+// there when `replace`, as a hard link does. A file created to go when its handle closes loses only
+// the name it was created under then: what the second name holds stays. False, with the thread's
+// last error, when the system refuses (ERROR_ALREADY_EXISTS for a name that is taken; a file system
+// without hard links gives an error of its own, such as ERROR_INVALID_FUNCTION or
+// ERROR_NOT_SUPPORTED).
+bool LinkByHandle(HANDLE file, const std::string& path, bool replace);

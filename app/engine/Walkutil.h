@@ -186,8 +186,8 @@ private:
 // The names a destination folder holds, letter case ignored, listed once (at the first question)
 // instead of looked up file by file: under Wine a look-up of a name scans the folder. A folder that
 // the walk has just created holds nothing and is not listed. "Free" only spares a look-up: the copy
-// creates a new file with CREATE_NEW, which fails for a name that came since; a name it holds may
-// have gone since, so "may hold" is confirmed by a look-up.
+// gives a new file its name without replacing (COPY_FILE_FAIL_IF_EXISTS), which fails for a name that
+// came since; a name it holds may have gone since, so "may hold" is confirmed by a look-up.
 class FolderNames {
 public:
     FolderNames() = default;
