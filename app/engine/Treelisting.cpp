@@ -6,6 +6,8 @@ namespace {
 
 // Items handed over at once: a batch costs one meeting of the two threads.
 constexpr size_t kBatchItems = 256;
+// How long a waiting taker waits at most for a batch that is not full.
+constexpr DWORD kWaitedMs = 10;
 
 // A folder the lister is inside: its listing, its path and the final path it reaches.
 struct OpenFolder {
@@ -73,8 +75,14 @@ bool TreeListing::Put(TreeItem::Kind kind, std::string name, int64_t size, FILET
     item.name = std::move(name);
     item.size = size;
     item.lastWrite = lastWrite;
-    if (batch_.size() < kBatchItems && !waiting_.load(std::memory_order_relaxed)) return !gone_.load();
-    return Hand(false);
+    if (batch_.size() == 1) batchTick_ = GetTickCount();
+    // A waiting taker gets what there is at the next folder, or after a while in a large or slow
+    // one (it pumps the window's messages only between entries); otherwise a batch goes when full:
+    // handing over item by item would cost a meeting of the threads for every entry.
+    const bool due = batch_.size() >= kBatchItems ||
+                     (waiting_.load(std::memory_order_relaxed) &&
+                      (kind == TreeItem::Enter || kind == TreeItem::Leave || GetTickCount() - batchTick_ >= kWaitedMs));
+    return due ? Hand(false) : !gone_.load(std::memory_order_relaxed);
 }
 
 bool TreeListing::Hand(bool last) {

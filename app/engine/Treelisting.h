@@ -83,6 +83,7 @@ private:
     std::atomic<bool> gone_{false};     // the taker has gone
     // The lister's own:
     std::vector<TreeItem> batch_;
+    DWORD batchTick_ = 0;  // when its first item came (GetTickCount)
     // The taker's own:
     std::vector<TreeItem> taken_;
     size_t next_ = 0;
