@@ -83,7 +83,7 @@ TEST_F(SearchListerTest, NoListerOutlivesASearchThatIsStopped) {
     // More entries than the lister lists ahead: stopped early, it waits for room until it is ended.
     const std::string big = Folder("big");
     ASSERT_TRUE(test_support::RunHost("cd " + test_support::Quoted(test_support::HostName(big)) +
-                                      " && for d in $(seq 0 69); do mkdir d$d && (cd d$d && touch $(seq -f f%g.txt 0 999)); done"));
+                                      " && for d in $(seq 0 69); do mkdir d$d && seq -f d$d/f%g.txt 0 999; done | xargs touch"));
     ASSERT_TRUE(FileExists(big + "\\d69\\f999.txt"));
     struct Ending {
         const char* name;
@@ -114,10 +114,13 @@ TEST_F(SearchListerTest, NoListerOutlivesASearchThatIsStopped) {
         EXPECT_EQ(0, Win->FFoundFiles) << ending.name;  // stopped on entering the tree
         EXPECT_FALSE(Win->StopSearch->Enabled()) << ending.name;
         EXPECT_EQ(before, ThreadsOfThisProcess()) << "a lister outlived the search ended " << ending.name;
-        // The search the new source asked for runs over the new list, and leaves no lister either.
+        // The search the new source asked for (here over the new source alone) leaves no lister either.
+        Win->sourceList->DeleteItem(0);
         ASSERT_TRUE(PumpUntil([&] { return SearchIdle(); })) << ending.name;
         EXPECT_EQ(before, ThreadsOfThisProcess()) << ending.name;
     }
+    // Gone on the host's side: removed through the system's calls, file by file, it would take seconds.
+    EXPECT_TRUE(test_support::RunHost("rm -rf " + test_support::Quoted(test_support::HostName(big))));
 }
 
 }  // namespace
