@@ -6,11 +6,12 @@
 // folder, and within a large folder every few tens of milliseconds. The folders themselves are listed
 // on a thread of their own (TreeListing), ahead of the walk and in its order, so that the listing
 // runs beside what the window does with each entry and draws meanwhile; a hand-over starts the
-// listing of its source even before the search it asks for. Every step with an entry stays here.
-// Whatever runs during a pump reaches the walk only through FStopSearch, which the walk tests before
-// each source, on entering each folder and before each entry; the lister ends with the walk. The search keeps no list of files: only the two totals and the
-// entries of the three lists (with a sorted copy of the extension and time entries it added, so that
-// a file costs no look-up in a list control).
+// listing of its source even before the search it asks for. Every step with an entry stays here,
+// and the lister ends with the walk. Whatever runs during a pump reaches the walk only through
+// FStopSearch, which the walk tests before each source, on entering each folder and before each
+// entry. The search keeps no list of files: only the two totals and the entries of the three lists
+// (with a sorted copy of the extension and time entries it added, so that a file costs no look-up in
+// a list control).
 //
 // Folder links are walked like folders, as the Copy walk meets them, except a link that leads back
 // into a folder the search is inside: that one would never end and is passed over.

@@ -111,7 +111,9 @@ TEST_F(TreeListingTest, ALinkBackIntoTheWalkIsNotEnteredAndOneElsewhereIs) {
     for (size_t i = 0; i < steps.size(); ++i) {
         enteredAway += steps[i] == "E " + dir / "top1\\away";
         enteredUp += steps[i].find("\\up") != std::string::npos;
-        if (steps[i] == "E " + dir / "top1\\away") EXPECT_EQ("F far.txt 3", steps.at(i + 3));  // after . and ..
+        if (steps[i] == "E " + dir / "top1\\away") {
+            EXPECT_EQ("F far.txt 3", steps.at(i + 3));  // after . and ..
+        }
         others += steps[i] == "O";
     }
     EXPECT_EQ(1, enteredAway);

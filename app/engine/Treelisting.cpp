@@ -17,9 +17,10 @@ struct OpenFolder {
     std::wstring real;
 };
 
-bool LeadsInto(const std::vector<OpenFolder*>& trail, const std::wstring& target) {
-    for (const OpenFolder* folder : trail)
-        if (IsSameOrInside(folder->real, target)) return true;
+// The folders open are the walk's trail, outermost first.
+bool LeadsInto(const std::deque<OpenFolder>& trail, const std::wstring& target) {
+    for (const OpenFolder& folder : trail)
+        if (IsSameOrInside(folder.real, target)) return true;
     return false;
 }
 
@@ -108,16 +109,13 @@ void TreeListing::List() {
     try {
         // Folders stay open while the lister is inside them, each a listing at its place.
         std::deque<OpenFolder> open;
-        std::vector<OpenFolder*> trail;
         if (!Put(TreeItem::Enter, root_)) return;
         open.emplace_back(root_, FinalPathOf(root_));
-        trail.push_back(&open.back());
         FolderEntry entry;
         while (!open.empty()) {
             OpenFolder& folder = open.back();
             bool going = true;
             if (!folder.listing.Next(entry)) {
-                trail.pop_back();
                 open.pop_back();
                 going = Put(TreeItem::Leave);
             } else if (!entry.IsFolder()) {
@@ -131,7 +129,7 @@ void TreeListing::List() {
                     real = folder.real.empty() ? folder.real : folder.real + L"\\" + entry.wideName;
                     if (entry.IsLink()) {
                         real = FinalPathOf(path);
-                        if (real.empty() || LeadsInto(trail, real)) path.clear();
+                        if (real.empty() || LeadsInto(open, real)) path.clear();
                     }
                 }
                 if (path.empty()) {
@@ -139,7 +137,6 @@ void TreeListing::List() {
                 } else {
                     going = Put(TreeItem::Enter, path);
                     open.emplace_back(path, std::move(real));
-                    trail.push_back(&open.back());
                 }
             }
             if (!going) return;
