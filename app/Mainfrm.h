@@ -13,6 +13,7 @@
 #include "StringList.h"
 #include "SysUtils.h"
 #include "TrayIcon.h"
+#include "Treelisting.h"
 
 #include <cstdint>
 #include <deque>
@@ -381,7 +382,9 @@ private:
     // -- Mainfrm_search.cpp --
     std::vector<std::string> FListedExts;  // the extension entries this search has listed, ascending
     std::vector<int64_t> FListedTimes;     // the times it has listed (TimeKey), ascending
-    std::vector<std::wstring> FScanTrail;  // final paths of the folders the search is inside, outermost first
+    // The listing of a source that a hand-over has just added, started ahead of the search it asks
+    // for; that search takes it when it comes to the source, and it goes with the search's end.
+    std::unique_ptr<TreeListing> FSearchAhead;
     bool FScanLabelStale = false;          // an entry was met since the search last wrote ProgressLabel
     DWORD FScanLabelTick = 0;              // when it last wrote it (GetTickCount)
     uint64_t FScanTimeStep = UINT64_MAX;   // the 2-second step of the file time it last converted
@@ -390,9 +393,9 @@ private:
     bool FSearchAnimating = false;         // its animation plays: it starts once the search has lasted a while
     void PlaySearchAnimation();
     void EndSearch();
-    void ScanFolderAt(const std::string& folder, const std::wstring& real);
-    void ScanSubfolder(const std::string& folder, const std::wstring& real, const FolderEntry& entry);
-    bool LeadsIntoScanTrail(const std::wstring& target) const;
+    void ListAheadForSearch(const std::string& source);
+    std::unique_ptr<TreeListing> TakeListing(const std::string& folder);
+    void ScanListedFolder(TreeListing& tree);  // the folder's Enter taken: its entries up to its Leave
     TDateTime ModTimeOf(const FILETIME& lastWrite);
     void CountFile(const std::string& name, TDateTime time, int64_t size);
     void WriteScanLabel(bool now);  // now: whatever time has passed since the last write

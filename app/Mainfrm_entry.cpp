@@ -45,30 +45,40 @@ void TQuorCopyPasteWin::WMCopyData(TMessage& Message) {
     if (!data || data->dwData != kHandOverId || data->cbData > kHandOverMaxBytes || (data->cbData > 0 && !data->lpData))
         return;  // not a hand-over of ours: left alone
 
+    // The sender's memory is valid only during this message: copy at most cbData bytes. The text
+    // ends at its first zero byte, should a sender count its terminating zero (or more).
+    std::string text(static_cast<const char*>(data->lpData), data->cbData);
+    text.resize(std::strlen(text.c_str()));
+    const bool offer = text != kShowWord && !RunIsActive();
+
+    // The folder the text names is listed from now on, ahead of the search that taking it will ask
+    // for: the listing runs while the window comes forward and opens the destination section.
+    std::string source;
+    if (offer && FullPathOf(text, source) && source.size() < MAX_PATH) {
+        if (source.back() == '\\') source.pop_back();  // as the source list holds it
+        ListAheadForSearch(source);
+    }
+
     try {
         TrayIcon1->SetVisible(true);
     } catch (const std::exception&) {
         // The icon is a convenience; the hand-over goes on without it.
     }
 
-    // The sender's memory is valid only during this message: copy at most cbData bytes. The text
-    // ends at its first zero byte, should a sender count its terminating zero (or more).
-    std::string text(static_cast<const char*>(data->lpData), data->cbData);
-    text.resize(std::strlen(text.c_str()));
-
     // The window comes forward before the text is taken: the destination section then opens with a
     // layout that leaves the whole window to be drawn, and a placement of the window made after that
     // would have the system erase all of it at once (and the paint that follows draw it again).
-    const bool offer = text != kShowWord && !RunIsActive();
     ComeForwardOnTop();
 
     // A run takes no new sources: the text is dropped and only the window comes forward.
     if (offer) {
         const int index = OfferIncomingPath(text);
-        if (index < 0)
+        if (index < 0) {
+            FSearchAhead.reset();  // no search follows
             pExists->SetVisible(true);
-        else
+        } else {
             BitBtn1Click(BitBtn1);
+        }
     }
 }
 

@@ -3,11 +3,15 @@
 // modification times met among their files and counting the files and their bytes for the run.
 //
 // The search runs inside the tick and keeps the window alive by pumping the message queue once per
-// folder, and within a large folder every few tens of milliseconds. Whatever runs during a pump
-// reaches the walk only through FStopSearch, which the walk tests before each source, on entering
-// each folder and before each entry. The search keeps no list of files: only the two totals and the
-// entries of the three lists (with a sorted copy of the extension and time entries it added, so that
-// a file costs no look-up in a list control).
+// folder, and within a large folder every few tens of milliseconds. The folders themselves are listed
+// on a thread of their own (TreeListing), ahead of the walk and in its order, so that the listing
+// runs beside what the window does with each entry and draws meanwhile; a hand-over starts the
+// listing of its source even before the search it asks for. Every step with an entry stays here,
+// and the lister ends with the walk. Whatever runs during a pump reaches the walk only through
+// FStopSearch, which the walk tests before each source, on entering each folder and before each
+// entry. The search keeps no list of files: only the two totals and the entries of the three lists
+// (with a sorted copy of the extension and time entries it added, so that a file costs no look-up in
+// a list control).
 //
 // Folder links are walked like folders, as the Copy walk meets them, except a link that leads back
 // into a folder the search is inside: that one would never end and is passed over.
@@ -16,7 +20,6 @@
 #include "Filetests.h"
 #include "Redrawhold.h"
 #include "Scanutil.h"
-#include "Walkutil.h"
 
 #include <optional>
 
@@ -26,20 +29,6 @@ namespace {
 constexpr DWORD kLabelPeriodMs = 40;
 // A search that ends sooner shows no animation: its frames would cost more than the walk itself.
 constexpr DWORD kAnimationDelayMs = 250;
-
-// Keeps a folder on the search's trail while the search is inside it.
-class TrailStep {
-public:
-    TrailStep(std::vector<std::wstring>& trail, const std::wstring& folder) : trail_(trail) {
-        trail_.push_back(folder);
-    }
-    ~TrailStep() { trail_.pop_back(); }
-    TrailStep(const TrailStep&) = delete;
-    TrailStep& operator=(const TrailStep&) = delete;
-
-private:
-    std::vector<std::wstring>& trail_;
-};
 
 // Holds a timer off while the search runs, if it was on: the trees' set-up steps list folders of
 // their own and would run inside the walk's pumps; they go on once the walk is over.
@@ -122,6 +111,9 @@ void TQuorCopyPasteWin::PlaySearchAnimation() {
 }
 
 void TQuorCopyPasteWin::EndSearch() {
+    // A listing started ahead that this search did not take goes with it, unless a newer request
+    // (the hand-over that started it, inside this search's pump) awaits the timer's next search.
+    if (!SearchTimer->Enabled()) FSearchAhead.reset();
     FSearchAnimating = false;
     StopSearch->SetEnabled(false);
     aniSearch->SetActive(false);
@@ -185,11 +177,24 @@ void TQuorCopyPasteWin::ScanSources() {
 }
 
 void TQuorCopyPasteWin::ScanFolder(const std::string& folder) {
-    ScanFolderAt(folder, FinalPathOf(folder));
+    const std::unique_ptr<TreeListing> tree = TakeListing(folder);
+    TreeItem root;
+    if (tree->Next(root)) ScanListedFolder(*tree);
     WriteScanLabel(true);
+    // The lister ends here, wherever it is, with the walk: done, stopped or cut short.
 }
 
-void TQuorCopyPasteWin::ScanFolderAt(const std::string& folder, const std::wstring& real) {
+void TQuorCopyPasteWin::ListAheadForSearch(const std::string& source) {
+    FSearchAhead.reset();  // one listing ahead at most: a later hand-over's replaces it
+    if (DirectoryExists(source)) FSearchAhead.reset(new TreeListing(source));
+}
+
+std::unique_ptr<TreeListing> TQuorCopyPasteWin::TakeListing(const std::string& folder) {
+    if (FSearchAhead && FSearchAhead->Root() == folder) return std::move(FSearchAhead);
+    return std::unique_ptr<TreeListing>(new TreeListing(folder));
+}
+
+void TQuorCopyPasteWin::ScanListedFolder(TreeListing& tree) {
     if (FStopSearch) return;
     // The one pump of the walk. Nothing but a pump shows the label, so it is brought up to date here
     // rather than after every entry.
@@ -198,41 +203,19 @@ void TQuorCopyPasteWin::ScanFolderAt(const std::string& folder, const std::wstri
     Application->ProcessMessages();
     FPumpTick = GetTickCount();
 
-    FolderListing listing(folder);  // a folder that cannot be listed yields nothing
-    TrailStep step(FScanTrail, real);
-    FolderEntry entry;
-    while (!FStopSearch && listing.Next(entry)) {
+    TreeItem item;
+    while (!FStopSearch && tree.Next(item) && item.kind != TreeItem::Leave) {
         if (PumpDue()) {
             WriteScanLabel(false);
             Application->ProcessMessages();
             if (FStopSearch) break;
         }
-        if (!entry.IsFolder())
-            CountFile(entry.filterName, ModTimeOf(entry.lastWrite), entry.size);
-        else if (!entry.IsDots())
-            ScanSubfolder(folder, real, entry);
+        if (item.kind == TreeItem::File)
+            CountFile(item.name, ModTimeOf(item.lastWrite), item.size);
+        else if (item.kind == TreeItem::Enter)
+            ScanListedFolder(tree);
         FScanLabelStale = true;
     }
-}
-
-void TQuorCopyPasteWin::ScanSubfolder(const std::string& folder, const std::wstring& real, const FolderEntry& entry) {
-    // A name that the code page holds only as a look-alike would reach another folder or none.
-    const std::string name = entry.ReachableName(false);
-    if (name.empty()) return;
-    const std::string path = folder + "\\" + name;
-
-    std::wstring subReal = real.empty() ? real : real + L"\\" + entry.wideName;
-    if (entry.IsLink()) {
-        subReal = FinalPathOf(path);
-        if (subReal.empty() || LeadsIntoScanTrail(subReal)) return;
-    }
-    ScanFolderAt(path, subReal);
-}
-
-bool TQuorCopyPasteWin::LeadsIntoScanTrail(const std::wstring& target) const {
-    for (const std::wstring& folder : FScanTrail)
-        if (IsSameOrInside(folder, target)) return true;
-    return false;
 }
 
 TDateTime TQuorCopyPasteWin::ModTimeOf(const FILETIME& lastWrite) {

@@ -70,6 +70,7 @@ void TQuorCopyPasteWin::StopForClose() {
     SyncCopyPool();
     for (TTimer* timer : {SearchTimer, ReclickBeginButton, ParamTimer4, SysClipTimer, Timer1, Timer2})
         timer->SetEnabled(false);
+    FSearchAhead.reset();  // no search comes for it now
     TCustomForm* const questions[] = {FileExistsForm, FolderExistsForm, NewDir};
     for (TCustomForm* question : questions)
         if (question && question->Visible()) question->Close();

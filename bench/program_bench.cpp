@@ -15,7 +15,8 @@
 //     threads  a prototype: the tree and the flat folder copied with a plain read/write loop by 1, 2 and 4
 //              worker threads fed by one walk, beside the same loop on the walk's own thread
 // Options: --files=N (default 20000: N/100 folders of 100 files of 4 KiB), --big-mib=N (default 1024),
-//          --runs=N (default 3), --dir=/linux/path (default /tmp/quorcopy-program-PID-TICKS), --keep.
+//          --runs=N (default 3), --dir=/linux/path (default /tmp/quorcopy-program-PID-TICKS), --keep,
+//          --also=C:\\path\\quorcopy.exe (search: another build of the program in turn with this one).
 #include "Bench.h"
 
 #include "Controls.h"
@@ -505,41 +506,52 @@ int ProgramBenchmark(const BenchOptions& options) {
         const std::string source = data.Win("tree");
         int64_t warm = 0;
         BareList(source, warm);
-        search = Compare(
-            "search of " + filesText + " files: sources set to Stop off",
-            {
-                {"program: hand-over to Stop off",
-                 [&] {
-                     Started program("\"" + exe + "\"", kMainClass);
-                     if (!program.Window()) return -1.0;
-                     // The user sets the sources in a window that has finished starting.
-                     if (!Settled(program.Window())) std::fprintf(stderr, "the window did not settle; timed anyway\n");
-                     std::string text = source;
-                     COPYDATASTRUCT copy{};
-                     copy.dwData = kHandOverId;
-                     copy.cbData = static_cast<DWORD>(text.size());
-                     copy.lpData = &text[0];
-                     const double begin = Seconds();
-                     SendMessageA(program.Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
-                     double off = 0;
-                     return SearchOver(program, scale.files, &off) ? off - begin : -1.0;
-                 }},
-                {"FindFirstFileA loop",
-                 [&] {
-                     int64_t files = 0;
-                     return TimeIt([&] {
-                         BareList(source, files);
-                         return files == scale.files;
-                     });
-                 }},
-                {"cmd /c dir /s (with its start)",
-                 [&] {
-                     return TimeIt([&] {
-                         return RunProgram("\"" + SystemTool("cmd.exe") + "\" /c dir /s \"" + source + "\" > nul") == 0;
-                     });
-                 }},
-            },
-            runs);
+        // The sources handed over to a settled window of the program at `path`, until its Stop is off.
+        const auto handOver = [&](const std::string& path) {
+            Started program("\"" + path + "\"", kMainClass);
+            if (!program.Window()) return -1.0;
+            // The user sets the sources in a window that has finished starting.
+            if (!Settled(program.Window())) std::fprintf(stderr, "the window did not settle; timed anyway\n");
+            std::string text = source;
+            COPYDATASTRUCT copy{};
+            copy.dwData = kHandOverId;
+            copy.cbData = static_cast<DWORD>(text.size());
+            copy.lpData = &text[0];
+            const double begin = Seconds();
+            SendMessageA(program.Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+            double off = 0;
+            return SearchOver(program, scale.files, &off) ? off - begin : -1.0;
+        };
+        std::vector<Contender> contenders = {
+            {"program: hand-over to Stop off", [&] { return handOver(exe); }},
+            {"FindFirstFileA loop",
+             [&] {
+                 int64_t files = 0;
+                 return TimeIt([&] {
+                     BareList(source, files);
+                     return files == scale.files;
+                 });
+             }},
+            {"cmd /c dir /s (with its start)",
+             [&] {
+                 return TimeIt([&] {
+                     return RunProgram("\"" + SystemTool("cmd.exe") + "\" /c dir /s \"" + source + "\" > nul") == 0;
+                 });
+             }},
+        };
+        // Another build of the program, in turn with this one on the same data (an earlier one, to
+        // tell a change from the machine's noise).
+        const std::string also = options.Get("also", "");
+        std::string alsoExe;
+        if (!also.empty()) {
+            alsoExe = data.Win("also") + "\\quorcopy.exe";
+            CreateDirectoryA(data.Win("also").c_str(), nullptr);
+            if (CopyFileA(also.c_str(), alsoExe.c_str(), FALSE))
+                contenders.push_back({"the other build (--also): the same", [&] { return handOver(alsoExe); }});
+            else
+                std::fprintf(stderr, "cannot copy %s beside the data: the other build is left out\n", also.c_str());
+        }
+        search = Compare("search of " + filesText + " files: sources set to Stop off", contenders, runs);
     }
     if (part("copy"))
         copy = copyTree("tree",
@@ -642,6 +654,8 @@ int ProgramBenchmark(const BenchOptions& options) {
         Goal("search: times the FindFirstFileA loop", search[0] / search[1], "<= 1.50", search[0] / search[1] <= 1.5);
     if (Valid(search, {0, 2}))
         Goal("search: times as fast as dir /s", search[2] / search[0], ">= 10.00", search[2] / search[0] >= 10);
+    if (Valid(search, {0, 3}))
+        std::printf("  %-58s %6.2f\n", "search: times the other build's (--also)", search[0] / search[3]);
     if (Valid(copy, {0, 3}))
         Goal("small-file Copy: times as fast as xcopy", copy[3] / copy[0], ">= 2.00", copy[3] / copy[0] >= 2);
     if (Valid(copy, {0, 1}))

@@ -166,6 +166,16 @@ int SearchBenchmark(const BenchOptions& options) {
                  return window->FFoundFiles == kTreeFiles;
              });
          }},
+        {"the folders' lister alone (TreeListing)",
+         [&] {
+             int64_t files = 0;
+             return TimeIt([&] {
+                 TreeListing listing(tree);
+                 TreeItem item;
+                 while (listing.Next(item)) files += item.kind == TreeItem::File;
+                 return files == kTreeFiles;
+             });
+         }},
         {"FindFirstFileA, bare loop",
          [&] {
              Totals totals;

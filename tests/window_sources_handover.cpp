@@ -202,6 +202,30 @@ TEST_F(HandOverTest, DuringASearchTheNewSourceRestartsItAndTheWindowEndsAsAfterO
     ExpectWindowBroughtForward();
 }
 
+// The folder handed over is listed ahead of the search it asks for: that listing is what the search
+// counts, and its thread goes with the search, or at once when the path is refused.
+TEST_F(HandOverTest, AListingStartedAheadGoesWithItsSearchOrAtOnceWithARefusal) {
+    for (const char* file : {"\\Data\\a.txt", "\\Data\\Sub\\b.log"})
+        ASSERT_TRUE(test_support::WriteBytes(Path(file), "abcd"));
+    const int before = test_support::ThreadsOfThisProcess();
+    ASSERT_GT(before, 0);
+
+    Send(Path("\\Data"));
+    ASSERT_TRUE(PumpUntil([&] { return !Win->StopSearch->Enabled() && !Win->SearchTimer->Enabled(); }));
+    EXPECT_EQ(2, Win->FFoundFiles);
+    EXPECT_EQ(8, Win->FFoundBytes);
+    EXPECT_EQ(before, test_support::ThreadsOfThisProcess()) << "a lister outlived the search";
+
+    // Covered by the listed folder, and a text that names nothing: refused, and nothing is listed.
+    for (const std::string& refused : {Path("\\Data\\Sub"), Path("\\Data\\nothing here")}) {
+        Send(refused);
+        EXPECT_TRUE(Win->pExists->Visible()) << refused;
+        EXPECT_FALSE(Win->SearchTimer->Enabled()) << refused;
+        EXPECT_EQ(before, test_support::ThreadsOfThisProcess()) << refused;
+        ExpectWindowBroughtForward();
+    }
+}
+
 // Messages that are not a hand-over of ours are left alone: the window stays as it is.
 TEST_F(HandOverTest, OtherDataIdentifierIsLeftAlone) {
     for (ULONG_PTR id : {ULONG_PTR(0), ULONG_PTR(11), ULONG_PTR(13)}) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -186,6 +188,18 @@ bool MakeLink(const std::string& link, const std::string& target) {
     const std::string hostTarget = HostName(target), hostLink = HostName(link);
     if (hostTarget.empty() || hostLink.empty()) return false;
     return RunHost("ln -s " + Quoted(hostTarget) + " " + Quoted(hostLink)) && Exists(link);
+}
+
+int ThreadsOfThisProcess() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    int count = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    CloseHandle(snapshot);
+    return count;
 }
 
 SmallFileSystem::SmallFileSystem(const std::string& folder, const std::string& fill, bool readOnly)

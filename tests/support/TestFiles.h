@@ -72,6 +72,9 @@ bool RunHost(const std::string& script, DWORD timeoutMs = 60000);
 // own calls make no links here).
 bool MakeLink(const std::string& link, const std::string& target);
 
+// The threads this process has now (-1 when they cannot be counted).
+int ThreadsOfThisProcess();
+
 // A small file system (1 MiB, in memory) that the host mounts on the existing empty folder `folder`
 // for the life of the object, and unmounts when it goes (lazily: Wine may still hold a handle in it).
 // `fill`, a host script (no double quote), runs first with the file system's root as its current
