@@ -227,6 +227,8 @@ public:
 
     // ---- Construction (Mainfrm_construct.cpp) ----
     void FormCreate(TObject* Sender);
+    // The progress section open, the others folded to their titles, in one pass of the stack.
+    void StackSections();
 
     // ---- Layout (Mainfrm_layout.cpp) ----
     void FormResize(TObject* Sender);

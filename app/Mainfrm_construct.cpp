@@ -67,6 +67,9 @@ TQuorCopyPasteWin::TQuorCopyPasteWin(TComponent* AOwner) : TForm(AOwner, "TQuorC
         CutHistory(cbFName, FNameFilterFile);
         CutHistory(cbPath, FHistoryFile);
 
+        // The sections are stacked as the creation handler stacks them before their windows are
+        // made, so that each window is made where it stays: stacked after, a hundred windows move.
+        StackSections();
         // Creates the window (and so joins the clipboard viewer chain) if it does not exist yet.
         DragAcceptFiles(Handle(), TRUE);
 
@@ -98,6 +101,15 @@ TQuorCopyPasteWin::TQuorCopyPasteWin(TComponent* AOwner) : TForm(AOwner, "TQuorC
     // The creation handler runs now; an error in it is shown and ends it at that step, and the
     // window lives on.
     CallGuarded([this] { DoCreate(); });
+}
+
+void TQuorCopyPasteWin::StackSections() {
+    // The progress section stays open and takes the room the folded sections leave. The sections
+    // are stacked once, when all of them have their titles and heights.
+    TAlignLock stackOnce(*ScrollBox2);
+    ProgressPanel->SetAlign(alClient);
+    RefreshSectionTitles(-1);
+    for (int i = 0; i < FSectionCount; ++i) FSectionPanels[i]->SetHeight(FSectionLabels[i]->Height());
 }
 
 TQuorCopyPasteWin::~TQuorCopyPasteWin() {
@@ -133,14 +145,9 @@ void TQuorCopyPasteWin::FormCreate(TObject*) {
     FileExistsForm = new TFileExistsForm(this);
     FolderExistsForm = new TFolderExistsForm(this);
 
-    // The progress section stays open and takes the room the folded sections leave. The sections
-    // are stacked once, when all of them have their titles and heights.
-    {
-        TAlignLock stackOnce(*ScrollBox2);
-        ProgressPanel->SetAlign(alClient);
-        RefreshSectionTitles(-1);
-        for (int i = 0; i < FSectionCount; ++i) FSectionPanels[i]->SetHeight(FSectionLabels[i]->Height());
-    }
+    // Stacked again as the window stands now: a source from the start argument changes a title, and
+    // the windows may have changed heights that the stack was made with (nothing moves otherwise).
+    StackSections();
 
     ReadSettings();
 

@@ -7,6 +7,7 @@
 #include "Existsform.h"
 #include "Folderexists.h"
 
+#include <map>
 #include <memory>
 #include <ostream>
 
@@ -157,6 +158,57 @@ TEST_F(MainWindowTest, SectionsAreFoldedWithTheProgressSectionOpen) {
     }
     EXPECT_EQ("Copy\n", Win->CopyCutLabel->Caption());
     EXPECT_EQ("None\n", Win->SourceLabel->Caption());
+}
+
+// Where each window of the thread was made, as it is created.
+std::map<HWND, RECT>* MadeAt = nullptr;
+
+LRESULT CALLBACK RecordCreation(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND && MadeAt) {
+        const CREATESTRUCTA* cs = reinterpret_cast<CBT_CREATEWNDA*>(lp)->lpcs;
+        (*MadeAt)[reinterpret_cast<HWND>(wp)] = RECT{cs->x, cs->y, cs->x + cs->cx, cs->y + cs->cy};
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// The folded sections' windows are made where the folded sections put them: stacked after their
+// windows are made, a hundred windows would move (each move costs the start a round with the window
+// server), and the sections would reach the same places.
+TEST_F(MainWindowTest, TheFoldedSectionsWindowsAreMadeWhereTheyStay) {
+    std::map<HWND, RECT> made;
+    MadeAt = &made;
+    HHOOK hook = SetWindowsHookExA(WH_CBT, RecordCreation, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    MakeWindow();
+    UnhookWindowsHookEx(hook);
+    MadeAt = nullptr;
+
+    std::vector<std::string> moved;
+    int inFolded = 0;
+    for (int i = 0; i < Win->ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TControl*>(Win->Components(i));
+        if (!control || !control->HandleAllocated()) continue;
+        int section = -1;
+        for (int s = 0; s < Win->FSectionCount; ++s)
+            for (TControl* c = control; c; c = c->Parent())
+                if (c == Win->FSectionPanels[s]) section = s;
+        if (section < 0 || section == 4) continue;  // outside the sections, or in the open one
+        ++inFolded;
+        const HWND h = control->HandleOrNull();
+        RECT now;
+        GetWindowRect(h, &now);
+        MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&now), 2);
+        const auto found = made.find(h);
+        ASSERT_NE(found, made.end()) << control->Name() << " was not made while the window was built";
+        const RECT& at = found->second;
+        // A combo box keeps its own closed height: only its place and width are the layout's.
+        const bool combo = dynamic_cast<TComboBox*>(control) != nullptr;
+        if (at.left != now.left || at.top != now.top || at.right - at.left != now.right - now.left ||
+            (!combo && at.bottom - at.top != now.bottom - now.top))
+            moved.push_back(control->Name());
+    }
+    EXPECT_GT(inFolded, 100) << "the folded sections hold most of the window's controls";
+    EXPECT_EQ(std::vector<std::string>{}, moved) << "windows moved after they were made";
 }
 
 TEST_F(MainWindowTest, AnimationsAreTheSystemOnesWithoutFilesBesideTheProgram) {
