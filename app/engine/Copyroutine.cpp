@@ -533,8 +533,11 @@ BOOL CopyFileMayLink(const char* src, const char* dst, LPPROGRESS_ROUTINE routin
         if (!named) {
             const DWORD error = GetLastError();
             // Refused for a reason of the file's own (an old file held open elsewhere, for instance),
-            // or one that the other way would meet as well.
-            if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_DISK_FULL)
+            // or one that the other way would meet as well. On a volume whose first copy is this one
+            // the other way is tried all the same: a system that gives no second name to a file
+            // marked to go may say so with the same errors, and the copy must not fail for it.
+            if (links == VolumeLinks::Kept &&
+                (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_DISK_FULL))
                 return fail(error);
         } else {
             out.Close();
