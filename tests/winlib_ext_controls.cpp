@@ -28,14 +28,16 @@ protected:
     void TearDown() override { delete form_; }
 
     // A panel without bevel in the form's top-left 100 by 100 pixels, of one colour.
-    TPanel* PlainHost(TColor colour) {
-        auto* host = new TPanel(form_);
-        host->SetBevelOuter(bvNone);
-        host->SetColor(colour);
-        host->SetBounds(0, 0, 100, 100);
-        host->SetParent(form_);
-        return host;
+    // A panel without bevels in one colour, placed in `parent` (the form when none is given).
+    TPanel* PlainPanel(TColor colour, int left, int top, int width, int height, TWinControl* parent = nullptr) {
+        auto* panel = new TPanel(form_);
+        panel->SetBevelOuter(bvNone);
+        panel->SetColor(colour);
+        panel->SetBounds(left, top, width, height);
+        panel->SetParent(parent ? parent : form_);
+        return panel;
     }
+    TPanel* PlainHost(TColor colour) { return PlainPanel(colour, 0, 0, 100, 100); }
 
     TForm* form_ = nullptr;
 };
@@ -172,11 +174,7 @@ TEST_F(ControlsTest, AChangeMadeWhileHiddenShowsOnceShownAgain) {
     for (Hidden hidden : {theForm, theHolder}) {
         SCOPED_TRACE(hidden == theForm ? "form hidden" : "holder hidden");
         TPanel* holder = PlainHost(clBlue);
-        auto* inner = new TPanel(form_);
-        inner->SetBevelOuter(bvNone);
-        inner->SetColor(clRed);
-        inner->SetBounds(10, 10, 50, 50);
-        inner->SetParent(holder);
+        TPanel* inner = PlainPanel(clRed, 10, 10, 50, 50, holder);
         ASSERT_TRUE(PumpUntil([&] { return ScreenPixelOf(inner, 25, 25) == static_cast<COLORREF>(clRed); }))
             << "the panel never showed its first colour";
 
@@ -196,11 +194,7 @@ TEST_F(ControlsTest, AChangeMadeWhileHiddenShowsOnceShownAgain) {
 // box's sunken edge) shows the frame there, which the system paints outside the client area.
 TEST_F(ControlsTest, AFrameIsPaintedAndAFramelessWindowShowsItsColourToItsEdge) {
     TPanel* host = PlainHost(clBlue);
-    auto* plain = new TPanel(form_);
-    plain->SetBevelOuter(bvNone);
-    plain->SetColor(clRed);
-    plain->SetBounds(10, 10, 40, 40);
-    plain->SetParent(host);
+    TPanel* plain = PlainPanel(clRed, 10, 10, 40, 40, host);
     auto* framed = new TScrollBox(form_);
     framed->SetColor(clRed);
     framed->SetBounds(60, 10, 40, 40);
