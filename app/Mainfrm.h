@@ -300,6 +300,9 @@ public:
     void ProcessFolder(const std::string& src, const std::string& dst, TOperation op);
     // True when the folder and all it held are gone; what it refuses to touch is logged as an error.
     bool DeleteFolderTree(const std::string& folder);
+    // Removes the folder that a Replace moved aside once the new one is filled without a failure;
+    // otherwise the old one stays where it waits, and the log says where.
+    void FinishReplace(const std::string& folder, const std::string& old, int64_t errorsBefore);
     void RemoveEmptySubfolders(const std::string& folder);
     void RemoveSourceFolders();
 

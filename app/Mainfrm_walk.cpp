@@ -308,6 +308,7 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
     // A file in flight to the same name (another spelling of it) is there first, as in walk order.
     if (makesFolders && CopyIsInFlightTo(d)) ApplyCopies(true);
     int answer = AnswerUpdate;
+    std::string replaced;  // where the folder that Replace gives way waits for the new one
     if (makesFolders && IsFolderLink(d)) {
         // Whatever the answer, it would be carried out on what the link leads to.
         AppendLog(DestinationLinkSentence(d, FinalPathOf(d)));
@@ -340,8 +341,10 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
                 answer = AnswerUpdate;
             }
         } else if (answer == AnswerReplace) {
-            if (!DeleteFolderTree(d)) {
-                // Nothing is copied into what is left of the old folder.
+            // The old folder gives way only to a whole new one: it waits aside until the new one is
+            // filled, and stays there when that fails or the run ends first.
+            replaced = MakeStampedName(d, "_Old_Saved_At_");
+            if (!MoveFileA(d.c_str(), replaced.c_str())) {
                 AppendLog("\r\nFailed to replace folder " + d + "\r So failed to copy folder " + s);
                 ++FErrorFiles;
                 return;
@@ -351,9 +354,24 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
     }
     if (answer != AnswerUpdate) return;
 
+    // The question applied every copy in flight, so the failures counted from here on are this folder's.
+    const int64_t errorsBefore = FErrorFiles;
     const bool made = makesFolders && MakeDestinationFolder(d);
     WalkFolder(s, d, subOp, subReal, made);
+    if (!replaced.empty()) FinishReplace(d, replaced, errorsBefore);
     if (entry.IsLink() && op == TOperation::Cut && !FAbort) RemoveLinkOrLog(s);
+}
+
+void TQuorCopyPasteWin::FinishReplace(const std::string& folder, const std::string& old, int64_t errorsBefore) {
+    ApplyCopies(true);
+    if (FAbort || FErrorFiles != errorsBefore) {
+        AppendLog("\r\nFolder " + folder + " was not filled whole, so its former contents are kept in " + old + "!");
+        return;
+    }
+    if (!DeleteFolderTree(old)) {
+        AppendLog("\r\nFailed to delete folder " + old + ", which holds the former contents of " + folder + "!");
+        ++FErrorFiles;
+    }
 }
 
 void TQuorCopyPasteWin::WalkFile(const std::string& src, const std::string& dst, TOperation op,

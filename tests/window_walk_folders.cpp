@@ -2,6 +2,7 @@
 // tree of read-only files and a dot folder, and the operations that never ask.
 #include "window_walk_fixture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,55 @@ TEST_F(WalkFolders, TheQuestionNamesTheExistingFolder) {
     EXPECT_EQ("", FolderExistsForm->CompInfoLabel->Caption());
 }
 
-TEST_F(WalkFolders, ReplaceDeletesTheExistingFolderFirst) {
+TEST_F(WalkFolders, ReplaceLeavesOnlyTheNewFolder) {
     RunWith(AnswerReplace);
     EXPECT_FALSE(Exists(Existing() + "\\old.txt"));
     EXPECT_EQ("new", ReadBytes(Existing() + "\\new.txt"));
     EXPECT_EQ("deep", ReadBytes(Existing() + "\\inner\\deep.txt"));
+    EXPECT_TRUE(Stamped("_Old_Saved_At_").empty()) << "the old folder is gone once the new one is whole";
     EXPECT_EQ(0, LastReport().errors);
+}
+
+// The old folder gives way only to a whole new one: until then it waits aside, and it stays there
+// when a file of the new one fails or the run ends first.
+TEST_F(WalkFolders, AReplaceThatIsNotFilledWholeKeepsTheOldFolder) {
+    struct Case {
+        const char* name;
+        bool holdSource;  // a file of the new folder cannot be read
+        bool cancel;      // "Cancel" is pressed when the question is answered
+        long long errors;
+    };
+    const Case cases[] = {
+        {"a file of the new folder fails", true, false, 1},
+        {"the run is cancelled", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeWindow();
+        RunHost("rm -rf " + Quoted(HostName(dir.Path())) + "/*");
+        MakeTrees();
+        std::unique_ptr<HeldOpen> holder;
+        if (c.holdSource) holder.reset(new HeldOpen(dir / "src\\sub\\inner\\deep.txt", GENERIC_READ, 0));
+        Prepare(opCopy, {dir / "src"}, dir / "out");
+        FolderAnswer = [this, &c] {
+            if (c.cancel) Win->bbCancelClick(Win->bbCancel);
+            return AnswerReplace;
+        };
+        Begin();
+        holder.reset();
+
+        const std::vector<std::string> kept = Stamped("_Old_Saved_At_");
+        ASSERT_EQ(1u, kept.size());
+        EXPECT_EQ("old", ReadBytes(kept[0] + "\\old.txt"));
+        EXPECT_EQ(1u, TakeSnapshot(kept[0]).size()) << "the old folder is kept as it was";
+        EXPECT_FALSE(Exists(Existing() + "\\old.txt"));
+        EXPECT_EQ(c.holdSource, Exists(Existing() + "\\new.txt")) << "what could be copied is there";
+        EXPECT_FALSE(Exists(Existing() + "\\inner\\deep.txt"));
+        EXPECT_NE(std::string::npos, WalkLog().find("\r\nFolder " + Existing() +
+                                                    " was not filled whole, so its former contents are kept in " +
+                                                    kept[0] + "!"));
+        EXPECT_EQ(c.errors, LastReport().errors);
+    }
 }
 
 TEST_F(WalkFolders, SkipLeavesTheFolderAndItsFilesAreNeverMet) {

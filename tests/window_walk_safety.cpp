@@ -117,10 +117,16 @@ TEST_F(WalkSafety, ReplaceDeletesNothingBeyondTheLinksOfTheOldFolder) {
     FolderAnswer = [] { return AnswerReplace; };
     Begin();
     EXPECT_EQ(outside, TakeSnapshot(Outside()));
-    EXPECT_NE(std::string::npos, WalkLog().find("\r\nFile " + dir / "out\\src\\sub\\file link.txt" + " is a link to "));
-    // The old folder could not be emptied: nothing is copied into what is left of it.
-    EXPECT_FALSE(Exists(dir / "out\\src\\sub\\new.txt"));
-    EXPECT_NE(std::string::npos, WalkLog().find("\r\nFailed to replace folder " + dir / "out\\src\\sub"));
+    EXPECT_EQ("new", ReadBytes(dir / "out\\src\\sub\\new.txt"));
+    // The old folder, moved aside for the new one, cannot be emptied: it stays there, and says so.
+    std::string old;
+    for (const auto& entry : TakeSnapshot(dir / "out\\src"))
+        if (entry.first.rfind("sub_Old_Saved_At_", 0) == 0 && entry.first.find('/') == std::string::npos)
+            old = dir / ("out\\src\\" + entry.first);
+    ASSERT_FALSE(old.empty());
+    EXPECT_NE(std::string::npos, WalkLog().find("\r\nFile " + old + "\\file link.txt is a link to "));
+    EXPECT_NE(std::string::npos, WalkLog().find("\r\nFailed to delete folder " + old +
+                                                ", which holds the former contents of " + dir / "out\\src\\sub" + "!"));
     EXPECT_EQ(1, LastReport().errors);
 }
 
