@@ -392,6 +392,7 @@ private:
     std::unique_ptr<TreeListing> FSearchAhead;
     bool FScanLabelStale = false;          // an entry was met since the search last wrote ProgressLabel
     DWORD FScanLabelTick = 0;              // when it last wrote it (GetTickCount)
+    bool FSearchBrokeOff = false;          // a listing of the running search broke off before its end
     uint64_t FScanTimeStep = UINT64_MAX;   // the 2-second step of the file time it last converted
     TDateTime FScanTime = 0;               // and what that conversion gave
     DWORD FSearchStartTick = 0;            // when the search began (GetTickCount)

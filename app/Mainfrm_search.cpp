@@ -76,6 +76,7 @@ void TQuorCopyPasteWin::SearchTimerTimer(TObject*) {
     FSearchAnimating = false;
 
     FStopSearch = false;
+    FSearchBrokeOff = false;
     StopSearch->SetEnabled(true);
     {
         const HeldTimer destinationTree(Timer1), sourceTree(Timer2);
@@ -87,6 +88,9 @@ void TQuorCopyPasteWin::SearchTimerTimer(TObject*) {
         }
         EndSearch();
     }
+    // A folder whose listing broke off was counted only in part: the totals are incomplete, as after
+    // a stopped search (no free-space question and no estimate for the run).
+    if (FSearchBrokeOff) FStopSearch = true;
     // The trees go to the sources' folder once the walk is over: they list folders as they open them,
     // which would otherwise run inside the walk's pumps.
     if (!FBrowseStartPath.empty()) SendSelectRequest(DestBrowseDialog, FBrowseStartPath);
@@ -180,6 +184,7 @@ void TQuorCopyPasteWin::ScanFolder(const std::string& folder) {
     const std::unique_ptr<TreeListing> tree = TakeListing(folder);
     TreeItem root;
     if (tree->Next(root)) ScanListedFolder(*tree);
+    if (tree->BrokeOff()) FSearchBrokeOff = true;
     WriteScanLabel(true);
     // The lister ends here, wherever it is, with the walk: done, stopped or cut short.
 }

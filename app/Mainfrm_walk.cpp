@@ -270,6 +270,11 @@ void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& ds
             WalkFile(src, dst, op, folderReal, entry);
     }
     if (!deleted.empty()) ConfirmDeleted(src, deleted);
+    if (!FAbort && !listing.Listed()) {
+        // The listing broke off: what it did not reach is left behind, and the report says so.
+        AppendLog("\r\nBecause " + ::LastErrorText(listing.Error()) + " So failed to read folder " + src + "!");
+        ++FErrorFiles;
+    }
 }
 
 void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string& dst, TOperation op,

@@ -3,7 +3,8 @@
 // window, the operation and the destination set in the window, "Begin" pressed), timed from the
 // press to the report (the window goes to the notification area right after it), side by side with
 // the system's tools and bare loops on the same data in the same run, round by round.
-//   program   Parts (--parts=..., default all but flat): start, search, copy, big, flat, delete, threads
+//   program   Parts (--parts=..., default all but flat and cut): start, search, copy, big, flat, delete,
+//             cut, threads
 //     start    start to a ready window (visible, idle), beside notepad.exe
 //     search   the sources handed over to a settled window (its trees embedded, its thread idle) until
 //              its Stop button turns off, beside a bare FindFirstFileA loop and cmd /c dir /s
@@ -12,11 +13,12 @@
 //     big      Copy of one large file, beside the same contenders
 //     flat     Copy of as many files in one folder, beside the same contenders (slow under Wine)
 //     delete   Delete of the tree, beside an attribute-and-delete loop and cmd /c rd /s /q
+//     cut      Cut of the tree to a new destination, beside a CopyFileA-and-delete loop (and --also)
 //     threads  a prototype: the tree and the flat folder copied with a plain read/write loop by 1, 2 and 4
 //              worker threads fed by one walk, beside the same loop on the walk's own thread
 // Options: --files=N (default 20000: N/100 folders of 100 files of 4 KiB), --big-mib=N (default 1024),
 //          --runs=N (default 3), --dir=/linux/path (default /tmp/quorcopy-program-PID-TICKS), --keep,
-//          --also=C:\\path\\quorcopy.exe (search: another build of the program in turn with this one).
+//          --also=C:\\path\\quorcopy.exe (search, cut: another build of the program in turn with this one).
 #include "Bench.h"
 
 #include "Controls.h"
@@ -427,7 +429,7 @@ int ProgramBenchmark(const BenchOptions& options) {
     QueryPerformanceCounter(&ticks);
     data.root = options.Get(
         "dir", "/tmp/quorcopy-program-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(ticks.QuadPart));
-    const bool tree = part("search") || part("copy") || part("delete") || part("threads");
+    const bool tree = part("search") || part("copy") || part("delete") || part("cut") || part("threads");
     const bool flat = part("flat") || part("threads");
     std::printf("data in %s: %d files of 4 KiB in %d folders%s%s\n", data.root.c_str(), scale.files, scale.folders,
                 flat ? ", as many in one folder" : "",
@@ -490,7 +492,20 @@ int ProgramBenchmark(const BenchOptions& options) {
             runs);
     };
 
-    std::vector<double> start, search, copy, big, flatCopy, remove;
+    // Another build of the program, in turn with this one on the same data (an earlier one, to tell a
+    // change from the machine's noise).
+    const std::string also = options.Get("also", "");
+    std::string alsoExe;
+    if (!also.empty()) {
+        alsoExe = data.Win("also") + "\\quorcopy.exe";
+        CreateDirectoryA(data.Win("also").c_str(), nullptr);
+        if (!CopyFileA(also.c_str(), alsoExe.c_str(), FALSE)) {
+            std::fprintf(stderr, "cannot copy %s beside the data: the other build is left out\n", also.c_str());
+            alsoExe.clear();
+        }
+    }
+
+    std::vector<double> start, search, copy, big, flatCopy, remove, cut;
     if (part("start")) {
         const auto ready = [&](const std::string& line, const char* className) {
             double seconds = -1;
@@ -539,18 +554,8 @@ int ProgramBenchmark(const BenchOptions& options) {
                  });
              }},
         };
-        // Another build of the program, in turn with this one on the same data (an earlier one, to
-        // tell a change from the machine's noise).
-        const std::string also = options.Get("also", "");
-        std::string alsoExe;
-        if (!also.empty()) {
-            alsoExe = data.Win("also") + "\\quorcopy.exe";
-            CreateDirectoryA(data.Win("also").c_str(), nullptr);
-            if (CopyFileA(also.c_str(), alsoExe.c_str(), FALSE))
-                contenders.push_back({"the other build (--also): the same", [&] { return handOver(alsoExe); }});
-            else
-                std::fprintf(stderr, "cannot copy %s beside the data: the other build is left out\n", also.c_str());
-        }
+        if (!alsoExe.empty())
+            contenders.push_back({"the other build (--also): the same", [&] { return handOver(alsoExe); }});
         search = Compare("search of " + filesText + " files: sources set to Stop off", contenders, runs);
     }
     if (part("copy"))
@@ -620,6 +625,46 @@ int ProgramBenchmark(const BenchOptions& options) {
                  makeVictim, gone},
             },
             runs);
+    }
+    if (part("cut")) {
+        // The tree is cut from a copy of it made afresh before every run; the program's Cut lands in
+        // out/copy/victim, the loop's in out/copy.
+        const std::string victim = data.Unix("out/victim");
+        const auto makeVictim = [&](bool destinationToo) {
+            RunShell("rm -rf " + victim + " " + out + " && cp -r " + data.Unix("tree") + " " + victim +
+                     (destinationToo ? " && mkdir -p " + out : std::string()) + " && sync");
+        };
+        const auto moved = [&](const std::string& copied) {
+            const std::string left = ShellVerdict("test -e " + victim, "LEFT", "gone", data.root);
+            return left == "gone" ? same(data.Unix("tree"), copied, true) : "the source " + left;
+        };
+        const auto programCut = [&](const std::string& path) {
+            ProgramRun run;
+            const double t = RunProgramOnce(path, WindowsPath(victim), scale.files, "rbCut", WindowsPath(out), run);
+            peaks.emplace_back("Cut of the tree", run.peakKiB);
+            return t;
+        };
+        std::vector<Contender> contenders = {
+            {"program: Begin to report", [&] { return programCut(exe); }, [&] { makeVictim(true); },
+             [&] { return moved(out + "/victim"); }},
+            {"CopyFileA-and-delete loop",
+             [&] {
+                 return TimeIt([&] {
+                     return CopyTree(WindowsPath(victim), WindowsPath(out),
+                                     [](const std::string& a, const std::string& b) {
+                                         return KernelCopy(a, b) && DeleteFileA(a.c_str());
+                                     }) &&
+                            LoopDeleteTree(WindowsPath(victim));
+                 });
+             },
+             [&] { makeVictim(false); }, [&] { return moved(out); }},
+        };
+        if (!alsoExe.empty())
+            contenders.push_back({"the other build (--also): the same", [&] { return programCut(alsoExe); },
+                                  [&] { makeVictim(true); }, [&] { return moved(out + "/victim"); }});
+        cut = Compare("Cut of " + filesText + " files of 4 KiB in " + std::to_string(scale.folders) +
+                          " folders to a new destination",
+                      contenders, runs);
     }
     std::vector<std::vector<double>> threads;
     if (part("threads")) {

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -562,6 +564,80 @@ INSTANTIATE_TEST_SUITE_P(Volumes, CopyWithoutLinks, testing::Values(CopyLinkFaul
                              return std::string(info.param == CopyLinkFault::Refused ? "refusing_links"
                                                                                      : "not_keeping_links");
                          });
+
+// What a complete copy destroys (the file it replaces; the source, for a caller that asks for the
+// flush) goes only once the copy is on the disk: a flush that fails is a failed copy that leaves the
+// old file as it was and nothing beside it, on volumes with and without second names. A copy to a
+// new name without the flag is not flushed.
+struct FlushCase {
+    const char* name;
+    DWORD flags;
+    const char* old;      // the file at the destination before the copy; null: none
+    bool comesMeanwhile;  // `old` comes under the name while the copy runs
+    bool copied;          // the copy succeeds although every flush fails
+};
+
+void PrintTo(const FlushCase& c, std::ostream* os) { *os << c.name; }
+
+class FlushedCopy : public CopyRoutine, public testing::WithParamInterface<std::tuple<FlushCase, CopyLinkFault>> {
+protected:
+    void TearDown() override {
+        SetCopyFlushFailure(0);
+        CopyRoutine::TearDown();
+    }
+};
+
+TEST_P(FlushedCopy, WhatItDestroysGoesOnlyOnceItIsOnTheDisk) {
+    const FlushCase& c = std::get<0>(GetParam());
+    SetCopyLinkFault(std::get<1>(GetParam()));
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    if (c.old && !c.comesMeanwhile) WriteBytes(dst, c.old);
+    SetCopyFlushFailure(ERROR_WRITE_FAULT);
+    Recorder recorder;
+    recorder.onCall = [&](const ProgressCall& call, BOOL*) {
+        if (c.comesMeanwhile && call.done == kChunk) {
+            ASSERT_TRUE(WriteBytes(dst, c.old));
+        }
+    };
+    const BOOL ok = Copy(src, dst, recorder, c.flags);
+
+    if (c.copied) {
+        EXPECT_TRUE(ok) << "error " << error;
+        EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+        EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"copy.bin", "source.bin"}));
+        return;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, DWORD(ERROR_WRITE_FAULT));
+    EXPECT_TRUE(SameBytes(ReadBytes(src), bytes));
+    if (c.old) {
+        EXPECT_EQ(ReadBytes(dst), c.old) << "the old file stays as it was";
+        EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"copy.bin", "source.bin"}));
+    } else {
+        EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"source.bin"})) << "nothing of the copy is left";
+    }
+
+    // The same copy once the disk takes the data again.
+    SetCopyFlushFailure(0);
+    Recorder again;
+    ASSERT_TRUE(Copy(src, dst, again, c.flags & ~DWORD(COPY_FILE_FAIL_IF_EXISTS))) << "error " << error;
+    EXPECT_TRUE(SameBytes(ReadBytes(dst), bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCopy, FlushedCopy,
+    testing::Combine(testing::Values(FlushCase{"new_file_for_cut", kCopyFileFlushed, nullptr, false, false},
+                                     FlushCase{"replacing_for_cut", kCopyFileFlushed, "old", false, false},
+                                     FlushCase{"replacing", COPY_FILE_RESTARTABLE, "old", false, false},
+                                     FlushCase{"replacing_what_came_meanwhile", 0, "came meanwhile", true, false},
+                                     FlushCase{"new_file", COPY_FILE_RESTARTABLE | COPY_FILE_FAIL_IF_EXISTS, nullptr,
+                                               false, true}),
+                     testing::Values(CopyLinkFault::None, CopyLinkFault::Refused)),
+    [](const testing::TestParamInfo<std::tuple<FlushCase, CopyLinkFault>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == CopyLinkFault::None ? "" : "_without_links");
+    });
 
 // The copy in a process of its own, killed right after the copy's file is created: nothing is left
 // but what was there before, neither under the destination's name nor under a temporary one.

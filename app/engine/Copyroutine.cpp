@@ -92,6 +92,17 @@ FileHandle ResumeDestination(const char* src, const char* dst, HANDLE in, int64_
 std::atomic<unsigned> writesUntilFailure{0};
 std::atomic<DWORD> injectedWriteError{0};
 std::atomic<int> injectedLinkFault{static_cast<int>(CopyLinkFault::None)};
+std::atomic<DWORD> injectedFlushError{0};
+
+// Writes what the copy holds through to the disk, through the test seam's failure when one is set.
+bool FlushCopy(HANDLE file) {
+    const DWORD error = injectedFlushError.load();
+    if (error != 0) {
+        SetLastError(error);
+        return false;
+    }
+    return FlushFileBuffers(file) != FALSE;
+}
 
 // Whether a volume gives a complete copy its name as a second name and keeps it when the first name
 // goes, by the volume's root as a path names it ("c:", "\\server\share"). Learnt from the first
@@ -335,6 +346,8 @@ void SetCopyWriteFailure(unsigned nthWrite, DWORD error) {
     writesUntilFailure = nthWrite;
 }
 
+void SetCopyFlushFailure(DWORD error) { injectedFlushError = error; }
+
 void (*CopyCreateHook)(const char* path) = nullptr;
 
 void SetCopyLinkFault(CopyLinkFault fault, bool forgetVolumes) {
@@ -520,6 +533,16 @@ BOOL CopyFileMayLink(const char* src, const char* dst, LPPROGRESS_ROUTINE routin
     if (!GetFileInformationByHandleEx(out.Get(), FileStandardInfo, &finished, sizeof finished))
         return fail(GetLastError());
     if (finished.NumberOfLinks == 0) return fail(ERROR_FILE_NOT_FOUND);
+    // What the complete copy destroys (the file it replaces, or the source the caller takes away)
+    // goes only once the copy is on the disk: otherwise a crash soon after could leave the journal
+    // holding the new name or the delete while the copy's data was never written.
+    bool flushed = false;
+    auto flushFirst = [&]() {
+        if (flushed || ((flags & kCopyFileFlushed) == 0 && !holding.replaces)) return true;
+        flushed = true;
+        return FlushCopy(out.Get());
+    };
+    if (!flushFirst()) return fail(GetLastError());
     if (holding.linked) {
         bool named = GiveName(out.Get(), dst, holding.replaces);
         if (!named && (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS)) {
@@ -528,6 +551,7 @@ BOOL CopyFileMayLink(const char* src, const char* dst, LPPROGRESS_ROUTINE routin
             DWORD existing = 0;
             if (!CheckReplaceable(in.Get(), dst, existing)) return fail(GetLastError());
             holding.replaces = true;
+            if (!flushFirst()) return fail(GetLastError());
             named = GiveName(out.Get(), dst, true);
         }
         if (!named) {

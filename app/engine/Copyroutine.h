@@ -68,8 +68,17 @@ constexpr int kReadAheadSlots = 4;
 //   this call wrote; an existing destination is never touched by a failure. A new file that was
 //   removed while it was written (by a program the sharing rules do not bind) is a failure with
 //   ERROR_FILE_NOT_FOUND.
+// - A copy that replaces a file, and any copy given kCopyFileFlushed, is written through to the disk
+//   (FlushFileBuffers on its own handle) before it is complete: before it is given the destination's
+//   name, and so before the old file goes and before the caller may take away its source. A flush
+//   that fails makes the copy a failure like a write that fails. Any other copy is not flushed.
 BOOL CopyFileWithProgress(const char* src, const char* dst, LPPROGRESS_ROUTINE routine, LPVOID data, LPBOOL cancel,
                           DWORD flags);
+
+// A flag of our own for CopyFileWithProgress, beside the kernel's COPY_FILE_ values (none of which
+// has this bit): the copy is to destroy something once it is complete (Cut deletes the source), so it
+// is written through to the disk first.
+constexpr DWORD kCopyFileFlushed = 0x80000000;
 
 // The ending of the name under which a copy is written beside its destination until it is complete.
 constexpr const char kTemporarySuffix[] = ".~quorcopy-partial";
@@ -77,6 +86,10 @@ constexpr const char kTemporarySuffix[] = ".~quorcopy-partial";
 // Test seam: the `nthWrite`-th write of file data from now on (1 = the next one) fails with `error`
 // instead of writing, once. 0 switches it off.
 void SetCopyWriteFailure(unsigned nthWrite, DWORD error);
+
+// Test seam: every flush of a copy from now on fails with `error` instead of writing the copy through
+// to the disk, until it is called with 0.
+void SetCopyFlushFailure(DWORD error);
 
 // Test seam: what the second name of a complete copy meets from now on: the volume's own answer
 // (None), a refusal with ERROR_NOT_SUPPORTED (Refused, as FAT gives), or success without a name being

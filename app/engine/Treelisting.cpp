@@ -116,6 +116,7 @@ void TreeListing::List() {
             OpenFolder& folder = open.back();
             bool going = true;
             if (!folder.listing.Next(entry)) {
+                if (folder.listing.BrokeOff()) brokeOff_.store(true);
                 open.pop_back();
                 going = Put(TreeItem::Leave);
             } else if (!entry.IsFolder()) {

@@ -53,6 +53,9 @@ public:
     TreeListing& operator=(const TreeListing&) = delete;
 
     const std::string& Root() const { return root_; }
+    // A folder's listing broke off before its end: what was given of the tree is not all of it.
+    // Known for every folder whose Leave has been given.
+    bool BrokeOff() const { return brokeOff_.load(); }
 
     // The next item, waiting for the lister when it has none ready; false once the root's Leave
     // has been given.
@@ -81,6 +84,7 @@ private:
     // Read without the lock, as hints:
     std::atomic<bool> waiting_{false};  // the taker waits for a batch
     std::atomic<bool> gone_{false};     // the taker has gone
+    std::atomic<bool> brokeOff_{false};
     // The lister's own:
     std::vector<TreeItem> batch_;
     DWORD batchTick_ = 0;  // when its first item came (GetTickCount)

@@ -7,6 +7,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cwchar>
 #include <cwctype>
@@ -405,9 +406,39 @@ FolderListing::FolderListing(const std::string& folder) {
     pending_ = true;
 }
 
+namespace {
+
+std::atomic<unsigned> nextsUntilFailure{0};
+std::atomic<DWORD> injectedListingError{0};
+
+// FindNextFileW, through the test seam's failure when one is due.
+bool FindNext(HANDLE find, WIN32_FIND_DATAW& data) {
+    const unsigned countdown = nextsUntilFailure.load();
+    if (countdown > 0 && nextsUntilFailure.fetch_sub(1) == 1) {
+        SetLastError(injectedListingError.load());
+        return false;
+    }
+    return FindNextFileW(find, &data) != FALSE;
+}
+
+}  // namespace
+
+void SetListingFailure(unsigned nthNext, DWORD error) {
+    injectedListingError = error;
+    nextsUntilFailure = nthNext;
+}
+
 bool FolderListing::Next(FolderEntry& entry) {
-    if (!find_.Valid()) return false;
-    if (!pending_ && !FindNextFileW(find_.Get(), &data_)) return false;
+    if (!find_.Valid() || error_ != 0) return false;
+    if (!pending_ && !FindNext(find_.Get(), data_)) {
+        // Only the end of the entries ends a listing well: anything else leaves the rest unlisted.
+        const DWORD error = GetLastError();
+        if (error != ERROR_NO_MORE_FILES) {
+            error_ = error != 0 ? error : ERROR_READ_FAULT;
+            brokeOff_ = true;
+        }
+        return false;
+    }
     pending_ = false;
     entry.wideName = data_.cFileName;
     entry.exact = NarrowExactly(entry.wideName, entry.name);
@@ -460,6 +491,8 @@ bool FolderNames::MayHold(const std::string& name) {
             names_.insert(UpperCase(entry.wideName));
             if (!entry.shortName.empty()) names_.insert(UpperCase(Widen(entry.shortName)));
         }
+        // A listing that broke off may have left out any name.
+        readable_ = listing.Listed();
     }
     return !readable_ || names_.count(UpperCase(Widen(name))) != 0;
 }

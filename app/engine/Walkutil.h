@@ -169,19 +169,27 @@ class FolderListing {
 public:
     explicit FolderListing(const std::string& folder);
 
-    // False when the folder could not be listed for a reason other than having no entries.
+    // False when the folder could not be listed for a reason other than having no entries, or when
+    // its listing broke off before its end (then after the last entry it gave).
     bool Listed() const { return error_ == 0; }
-    // The error of a folder that could not be listed; 0 otherwise.
+    // The error of a folder that could not be listed, or whose listing broke off; 0 otherwise.
     DWORD Error() const { return error_; }
-    // The next entry ("." and ".." included); false at the end.
+    // The next entry ("." and ".." included); false at the end, and when the listing broke off.
     bool Next(FolderEntry& entry);
+    // The listing began and broke off before its end (Error() tells why).
+    bool BrokeOff() const { return brokeOff_; }
 
 private:
     TFindHandle find_;
     DWORD error_ = 0;
     bool pending_ = false;  // the entry FindFirstFileW returned is still to be handed out
+    bool brokeOff_ = false;
     WIN32_FIND_DATAW data_{};
 };
+
+// Test seam: the `nthNext`-th look for a folder listing's next entry from now on (1 = the next one, in
+// any listing of any thread) fails with `error`, once. 0 switches it off.
+void SetListingFailure(unsigned nthNext, DWORD error);
 
 // The names a destination folder holds, letter case ignored, listed once (at the first question)
 // instead of looked up file by file: under Wine a look-up of a name scans the folder. A folder that
