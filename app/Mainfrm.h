@@ -303,6 +303,11 @@ public:
     // Removes the folder that a Replace moved aside once the new one is filled without a failure;
     // otherwise the old one stays where it waits, and the log says where.
     void FinishReplace(const std::string& folder, const std::string& old, int64_t errorsBefore);
+    // The folders that a Replace moved aside and that wait for their new ones to be filled.
+    int FReplacesPending = 0;
+    // Whether a copy is written through to the disk before it counts: Cut's copies (their sources go
+    // next) and those into a folder that replaces an old one (which goes once they are complete).
+    bool FlushesCopy(bool cut) const { return cut || FReplacesPending > 0; }
     void RemoveEmptySubfolders(const std::string& folder);
     void RemoveSourceFolders();
 

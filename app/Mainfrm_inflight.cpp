@@ -72,9 +72,9 @@ void TQuorCopyPasteWin::SubmitCopy(const std::string& src, const std::string& ds
     job.src = src;
     job.dst = dst;
     // The name was free when it was looked up or listed; the copy makes sure of it when it gives it.
-    // Cut's copy is written through to the disk on the worker, before its source may go: the workers'
-    // flushes run side by side.
-    job.flags = COPY_FILE_FAIL_IF_EXISTS | (cut ? kCopyFileFlushed : 0);
+    // Cut's copy, and a copy into a folder that replaces an old one, is written through to the disk on
+    // the worker, before what it replaces may go: the workers' flushes run side by side.
+    job.flags = COPY_FILE_FAIL_IF_EXISTS | (FlushesCopy(cut) ? kCopyFileFlushed : 0);
     job.keepStates = cut;
     FPool->Submit(std::move(job));
     FPooled.push_back(PooledCopy{src, dst, size, cut, expected});

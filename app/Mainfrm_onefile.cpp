@@ -536,7 +536,8 @@ bool TQuorCopyPasteWin::CopyCounted(const std::string& src, const std::string& d
     FileState read;                     // the file the copy read
     FCopyRead = cut ? &read : nullptr;  // set at every copy: no earlier file's state is left there
     // Cut deletes the source once the copy is complete: the copy is on the disk first.
-    const DWORD flags = COPY_FILE_RESTARTABLE | (onlyNew ? COPY_FILE_FAIL_IF_EXISTS : 0) | (cut ? kCopyFileFlushed : 0);
+    const DWORD flags =
+        COPY_FILE_RESTARTABLE | (onlyNew ? COPY_FILE_FAIL_IF_EXISTS : 0) | (FlushesCopy(cut) ? kCopyFileFlushed : 0);
     for (;;) {
         if (CopyFileWithProgress(src.c_str(), dst.c_str(), CopyProgressRoutine, this, nullptr, flags)) {
             CountCopied(src, dst, size, cut, expected, copied, read);

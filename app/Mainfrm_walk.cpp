@@ -52,6 +52,19 @@ private:
     std::function<void()> action_;
 };
 
+// Counts a scope in while it lasts, when it counts at all.
+class Counted {
+public:
+    Counted(int& count, bool counts) : count_(count), counts_(counts) { count_ += counts_ ? 1 : 0; }
+    ~Counted() { count_ -= counts_ ? 1 : 0; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+
+private:
+    int& count_;
+    const bool counts_;
+};
+
 // Keeps a folder on the walk's trail while the walk is inside it.
 class TrailStep {
 public:
@@ -362,7 +375,11 @@ void TQuorCopyPasteWin::WalkSubfolder(const std::string& src, const std::string&
     // The question applied every copy in flight, so the failures counted from here on are this folder's.
     const int64_t errorsBefore = FErrorFiles;
     const bool made = makesFolders && MakeDestinationFolder(d);
-    WalkFolder(s, d, subOp, subReal, made);
+    {
+        // The old folder goes once the new one is filled: the copies into it are on the disk first.
+        Counted replacing(FReplacesPending, !replaced.empty());
+        WalkFolder(s, d, subOp, subReal, made);
+    }
     if (!replaced.empty()) FinishReplace(d, replaced, errorsBefore);
     if (entry.IsLink() && op == TOperation::Cut && !FAbort) RemoveLinkOrLog(s);
 }

@@ -2,6 +2,8 @@
 // tree of read-only files and a dot folder, and the operations that never ask.
 #include "window_walk_fixture.h"
 
+#include "Copyroutine.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,11 +65,14 @@ TEST_F(WalkFolders, AReplaceThatIsNotFilledWholeKeepsTheOldFolder) {
         const char* name;
         bool holdSource;  // a file of the new folder cannot be read
         bool cancel;      // "Cancel" is pressed when the question is answered
+        bool unflushed;   // the copies cannot be written through to the disk
         long long errors;
     };
     const Case cases[] = {
-        {"a file of the new folder fails", true, false, 1},
-        {"the run is cancelled", false, true, 0},
+        {"a file of the new folder fails", true, false, false, 1},
+        {"the run is cancelled", false, true, false, 0},
+        // The old folder goes once the new one is complete: its copies are on the disk first.
+        {"the new files cannot be written through", false, false, true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +81,8 @@ TEST_F(WalkFolders, AReplaceThatIsNotFilledWholeKeepsTheOldFolder) {
         MakeTrees();
         std::unique_ptr<HeldOpen> holder;
         if (c.holdSource) holder.reset(new HeldOpen(dir / "src\\sub\\inner\\deep.txt", GENERIC_READ, 0));
+        SetCopyFlushFailure(c.unflushed ? ERROR_WRITE_FAULT : 0);
+        const std::shared_ptr<void> flushesAgain(nullptr, [](void*) { SetCopyFlushFailure(0); });
         Prepare(opCopy, {dir / "src"}, dir / "out");
         FolderAnswer = [this, &c] {
             if (c.cancel) Win->bbCancelClick(Win->bbCancel);
@@ -90,6 +97,7 @@ TEST_F(WalkFolders, AReplaceThatIsNotFilledWholeKeepsTheOldFolder) {
         EXPECT_EQ(1u, TakeSnapshot(kept[0]).size()) << "the old folder is kept as it was";
         EXPECT_FALSE(Exists(Existing() + "\\old.txt"));
         EXPECT_EQ(c.holdSource, Exists(Existing() + "\\new.txt")) << "what could be copied is there";
+        if (!c.cancel) EXPECT_EQ("top", ReadBytes(dir / "out\\src\\top.txt")) << "a copy beside the old folder is not flushed";
         EXPECT_FALSE(Exists(Existing() + "\\inner\\deep.txt"));
         EXPECT_NE(std::string::npos, WalkLog().find("\r\nFolder " + Existing() +
                                                     " was not filled whole, so its former contents are kept in " +
