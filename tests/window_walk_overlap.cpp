@@ -5,6 +5,7 @@
 
 #include "Walkutil.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,55 @@ TEST_F(WalkOverlap, ADestinationOnALetterThatStandsForAFolderInsideTheSourceIsRe
                 << Boxes[0].text;
             EXPECT_EQ(before, TakeSnapshot(dir.Path()));
             EXPECT_EQ("", Log());
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Two sources that share files under two spellings (the list compares texts: another letter case is
+// another entry). Cut treats every shared file once, however the copies overlap in flight: one copy
+// at the destination, counted once, its source gone, and no failure for the second listing; Delete
+// deletes it once and reports no failure either. The tree: top\Data\x.txt and top\Data\y.txt.
+TEST_F(WalkOverlap, AFileInTwoSourcesIsTreatedOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> sources;  // below the test's folder
+        // What a Cut leaves at the destination: each name with the file of top that it holds, or
+        // "folder".
+        std::map<std::string, std::string> cut;
+        int treated;                       // files cut or deleted
+    };
+    const std::vector<Case> cases = {
+        {"a folder, then a file in it", {"top\\Data", "top\\data\\x.txt"}, {{"Data", "folder"}, {"Data/x.txt", "Data/x.txt"}, {"Data/y.txt", "Data/y.txt"}}, 2},
+        {"a file, then its folder", {"top\\data\\x.txt", "top\\Data"}, {{"x.txt", "Data/x.txt"}, {"Data", "folder"}, {"Data/y.txt", "Data/y.txt"}}, 2},
+        {"a folder, then its parent", {"top\\Data", "TOP"}, {{"Data", "folder"}, {"Data/x.txt", "Data/x.txt"}, {"Data/y.txt", "Data/y.txt"}, {"TOP", "folder"}, {"TOP/Data", "folder"}},
+         2},
+        {"a file twice", {"top\\Data\\x.txt", "TOP\\DATA\\X.TXT"}, {{"x.txt", "Data/x.txt"}}, 1},
+    };
+    for (TOperation op : {opCut, opDelete}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(OpName(op)) + ": " + c.name);
+            MakeWindow();
+            dir.File("top\\Data\\x.txt", "x");
+            dir.File("top\\Data\\y.txt", "y");
+            const Snapshot tree = TakeSnapshot(dir / "top");
+            Snapshot cut;
+            for (const auto& entry : c.cut) cut[entry.first] = entry.second == "folder" ? "folder" : tree.at(entry.second);
+            std::vector<std::string> sources;
+            for (const std::string& s : c.sources) sources.push_back(dir / s);
+            Prepare(op, sources, dir / "out");
+            Begin();
+            if (op == opCut) {
+                EXPECT_EQ(cut, TakeSnapshot(dir / "out")) << WalkLog();
+            }
+            EXPECT_EQ(c.treated == 2, !Exists(dir / "top\\Data\\y.txt"));
+            EXPECT_FALSE(Exists(dir / "top\\Data\\x.txt"));
+            EXPECT_EQ(c.treated, LastReport().copied) << WalkLog();
+            EXPECT_EQ(0, LastReport().errors) << WalkLog();
+            RunHost("rm -rf " + Quoted(HostName(dir / "out")) + " " + Quoted(HostName(dir / "top")));
         }
     }
 }

@@ -498,6 +498,23 @@ bool FolderNames::MayHold(const std::string& name) {
 
 void FolderNames::Add(const std::string& name) { names_.insert(UpperCase(Widen(name))); }
 
+void PathSet::Add(const std::wstring& path) {
+    if (!path.empty()) paths_.insert(UpperCase(path));
+}
+
+bool PathSet::Overlaps(const std::wstring& path) const {
+    if (path.empty() || paths_.empty()) return false;
+    const std::wstring upper = UpperCase(path);
+    // It or a folder above it.
+    for (size_t at = upper.find(L'\\'); at != std::wstring::npos; at = upper.find(L'\\', at + 1))
+        if (paths_.count(upper.substr(0, at)) != 0) return true;
+    if (paths_.count(upper) != 0) return true;
+    // Something below it.
+    const std::wstring below = upper + L'\\';
+    const auto next = paths_.lower_bound(below);
+    return next != paths_.end() && next->compare(0, below.size(), below) == 0;
+}
+
 // ---- Links ----
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -101,6 +102,17 @@ private:
 bool SamePathText(const std::wstring& a, const std::wstring& b);
 // `inner` is `outer` or lies below it, letter case ignored.
 bool IsSameOrInside(const std::wstring& inner, const std::wstring& outer);
+
+// Final paths (as FinalPathOf gives them), letter case ignored: whether a path is one of them, lies
+// inside one of them or holds one of them.
+class PathSet {
+public:
+    void Add(const std::wstring& path);
+    bool Overlaps(const std::wstring& path) const;
+
+private:
+    std::set<std::wstring> paths_;  // in upper case
+};
 
 // Volume serial number and file index of the file or folder at `path`; false when it cannot be opened.
 struct DiskIdentity {
