@@ -398,6 +398,103 @@ TEST_F(InFlight, ACutSourceStaysWhenItsCopyIsGoneBeforeItsTurn) {
     EXPECT_EQ(static_cast<long long>(removed.size()), r.errors);
 }
 
+// A source changed after its copy was complete and before its turn came (a question holds the turn
+// back while later copies complete): Cut keeps it, whatever the change, with its new data, and says
+// so; its copy is the whole old file. The change with its last-write time put back differs from the
+// file that was copied only in its data and in the time of its last change.
+TEST_F(InFlight, ACutSourceChangedAfterItsCopyStays) {
+    struct Change {
+        const char* name;
+        std::function<void(const std::string& src)> apply;
+    };
+    const auto rewrite = [](const std::string& src, bool keepTime) {
+        HANDLE file = CreateFileA(src.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        FILETIME written{};
+        ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
+        const std::string bytes(ReadBytes(src).size(), 'N');
+        DWORD done = 0;
+        ASSERT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr));
+        if (keepTime) {
+            ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+        }
+        CloseHandle(file);
+    };
+    const auto replace = [](const std::string& src, const std::string& bytes, bool keepTime) {
+        const std::string other = src + ".new";
+        ASSERT_TRUE(WriteBytes(other, bytes));
+        if (keepTime) {
+            WIN32_FILE_ATTRIBUTE_DATA data{};
+            ASSERT_TRUE(GetFileAttributesExA(src.c_str(), GetFileExInfoStandard, &data));
+            HANDLE file = CreateFileA(other.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, file);
+            ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &data.ftLastWriteTime));
+            CloseHandle(file);
+        }
+        ASSERT_TRUE(MoveFileExA(other.c_str(), src.c_str(), MOVEFILE_REPLACE_EXISTING));
+    };
+    const std::vector<Change> changes = {
+        {"appended", [](const std::string& src) { ASSERT_TRUE(WriteBytes(src, ReadBytes(src) + "more")); }},
+        {"truncated", [](const std::string& src) { ASSERT_TRUE(WriteBytes(src, ReadBytes(src).substr(0, 100))); }},
+        {"rewritten", [&](const std::string& src) { rewrite(src, false); }},
+        {"rewritten, its last-write time put back", [&](const std::string& src) { rewrite(src, true); }},
+        {"replaced by a rename", [&](const std::string& src) { replace(src, "another file", false); }},
+        {"replaced by a rename with its bytes and time",
+         [&](const std::string& src) { replace(src, ReadBytes(src), true); }},
+    };
+    SetCopyWorkersForRuns(3);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        MakeWindow();
+        Files("src", 60, 2000);
+        const Snapshot before = TakeSnapshot(dir / "src");
+        const std::vector<std::string> order = ListingOrder(dir / "src");
+        ASSERT_EQ(60u, order.size());
+        const std::string asked = dir / ("out\\src\\" + order[20]);
+        seen->calls = 0;
+        FileQuestions = 0;
+        seen->first = [&](const std::string&) { WriteBytes(asked, "came meanwhile"); };
+        seen->slowMs = 20;
+        std::string changed, changedBytes;  // the source changed, and what it holds then
+        FileAnswer = [&] {
+            // The first later file whose copy is whole.
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    for (size_t k = 21; k < order.size() && changed.empty(); ++k) {
+                        const std::string src = dir / ("src\\" + order[k]);
+                        if (ReadBytes(dir / ("out\\src\\" + order[k])) == ReadBytes(src)) changed = src;
+                    }
+                    return !changed.empty();
+                },
+                5000, 2))
+                << "no later copy is whole";
+            if (!changed.empty()) {
+                change.apply(changed);
+                changedBytes = ReadBytes(changed);
+            }
+            return TModalResult(AnswerSkip);
+        };
+        Prepare(opCut, {dir / "src"}, dir / "out");
+        Begin();
+        FileAnswer = nullptr;
+        seen->first = nullptr;
+        ASSERT_EQ(1, FileQuestions);
+        ASSERT_FALSE(changed.empty());
+        EXPECT_TRUE(Exists(changed)) << "the changed source is lost";
+        EXPECT_EQ(changedBytes, ReadBytes(changed));
+        const std::string name = ExtractFileName(changed);
+        EXPECT_EQ(before.at(name), FileDigest(Wide(dir / ("out\\src\\" + name)))) << "its copy is the whole old file";
+        EXPECT_EQ(1, Count(WalkLog(), "\r\nFile " + changed + " is copied but changed while it was copied, so it is "
+                                                             "not deleted!"))
+            << WalkLog();
+        const Report r = LastReport();
+        EXPECT_EQ(59, r.copied);
+        EXPECT_EQ(1, r.errors);
+        RunHost("rm -rf " + Quoted(HostName(dir / "src")) + " " + Quoted(HostName(dir / "out")));
+    }
+}
+
 // ---- Pause and Cancel ----
 
 TEST_F(InFlight, PauseHoldsEveryWorkerAndEachCopyGoesOnWhereItStood) {
