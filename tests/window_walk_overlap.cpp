@@ -94,3 +94,38 @@ TEST_F(WalkOverlap, AFileInTwoSourcesIsTreatedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file given as a source, the destination its own folder under a drive letter that stands for it:
+// whatever the answer would be, the file is copied beside itself as "Copy of" (Copy) or left (Cut),
+// and nothing is asked.
+TEST_F(WalkOverlap, AFileSourceOntoItselfThroughALetterIsCopiedBesideItOrLeft) {
+    const std::string src = dir.File("folder\\x.txt", "precious");
+    MappedDrive drive(dir / "folder");
+    ASSERT_NE(0, drive.Letter());
+    ASSERT_TRUE(drive.Settle());
+    for (TOperation op : {opCopy, opCut}) {
+        for (int answer : {AnswerOverwrite, AnswerUpdate, AnswerAutoRename}) {
+            SCOPED_TRACE(std::string(OpName(op)) + " answer " + std::to_string(answer));
+            MakeWindow();
+            FileQuestions = 0;
+            FileAnswer = [answer] { return static_cast<TModalResult>(answer); };
+            Prepare(op, {src}, drive.Drive() + "\\");
+            Begin();
+            EXPECT_EQ(0, FileQuestions);
+            EXPECT_EQ("precious", ReadBytes(src));
+            if (op == opCopy) {
+                EXPECT_EQ("precious", ReadBytes(dir / "folder\\Copy of x.txt")) << WalkLog();
+                EXPECT_EQ(2u, NamesIn(dir / "folder").size()) << WalkLog();
+            } else {
+                EXPECT_EQ(std::vector<std::string>{"x.txt"}, NamesIn(dir / "folder")) << WalkLog();
+                EXPECT_NE(std::string::npos, WalkLog().find("\r\nFile " + src + " needs not be cutted!")) << WalkLog();
+            }
+            EXPECT_EQ(0, LastReport().errors) << WalkLog();
+            DeleteFileA((dir / "folder\\Copy of x.txt").c_str());
+        }
+    }
+}
+
+}  // namespace
