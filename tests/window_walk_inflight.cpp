@@ -580,6 +580,45 @@ TEST_F(InFlight, CancelStopsEveryWorkerAndLeavesOnlyWholeCopies) {
 
 // A destination that fills while copies are in flight: each copy that does not fit fails, is logged
 // and counted, and leaves nothing under its name; a Cut deletes the source of a whole copy only.
+// "Cancel" in the middle of a Cut of a folder tree: every file lies whole in one place, at its source
+// or at the destination, and the report counts as cut exactly the files at the destination.
+TEST_F(InFlight, CancelDuringACutOfATreeLeavesEveryFileWholeInOnePlace) {
+    SetCopyWorkersForRuns(4);
+    MakeWindow();
+    for (const char* folder : {"src\\a", "src\\b", "src\\b\\c"}) Files(folder, 30, static_cast<size_t>(kSmall));
+    const Snapshot before = TakeSnapshot(dir / "src");
+    Prepare(opCut, {dir / "src"}, dir / "out");
+    Steps({
+        [&] {
+            if (Chunked() < 40) return false;
+            Win->bbCancelClick(Win->bbCancel);
+            return true;
+        },
+    });
+    Begin();
+    ASSERT_EQ(1u, StepsDone());
+
+    const Snapshot left = TakeSnapshot(dir / "src");
+    const Snapshot moved = TakeSnapshot(dir / "out\\src");
+    long long files = 0;
+    for (const auto& entry : before) {
+        if (entry.second == "folder") continue;
+        ++files;
+        const bool there = left.count(entry.first) != 0, here = moved.count(entry.first) != 0;
+        EXPECT_NE(there, here) << entry.first << (there ? " is at both places" : " is lost");
+        EXPECT_EQ(entry.second, there ? left.at(entry.first) : here ? moved.at(entry.first) : "") << entry.first;
+    }
+    long long cut = 0;
+    for (const auto& entry : moved) cut += entry.second != "folder";
+    EXPECT_LT(0, cut);
+    EXPECT_LT(cut, files) << "the cancel came before the end";
+    const Report r = LastReport();
+    EXPECT_EQ(cut, r.copied) << WalkLog();
+    EXPECT_EQ(Count(WalkLog(), " Failed to copy file from "), r.errors) << WalkLog();
+    EXPECT_EQ(1, Count(Log(), "\r\nUser abort!"));
+    EXPECT_TRUE(Idle());
+}
+
 TEST_F(InFlight, AFullDestinationFailsTheCopiesThatDoNotFitAndCutKeepsTheirSources) {
     const std::string mount = dir.Folder("small disk");
     const SmallFileSystem disk(mount);
