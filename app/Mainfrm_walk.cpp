@@ -80,6 +80,16 @@ std::wstring LongNameOf(const std::string& path) {
     return slash == std::wstring::npos ? full : full.substr(slash + 1);
 }
 
+// The name a source gets at the destination: its last component as stored, unless that is the short
+// (8.3) name of another (a command line may give a path so): then the name itself, so that the copy
+// is not made under the short form ("A_LO~RBX.TEX" for "a long file name.text"). A name that differs
+// from the stored one only in letter case, or that the code page cannot hold, leaves the stored one.
+std::string OwnName(const std::string& source, const std::string& stored) {
+    std::string own;
+    if (!NarrowExactly(LongNameOf(source), own) || own.empty() || AnsiSameText(own, stored)) return stored;
+    return own;
+}
+
 // Where a source lies on disk; for one that is gone, where it lay (its folder's final path and its
 // name); empty when neither can be read.
 std::wstring SourceFinalPath(const std::string& source) {
@@ -175,7 +185,7 @@ bool TQuorCopyPasteWin::PassesFilters(const std::string& name, TDateTime time, i
 }
 
 void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::string& dest, TOperation op) {
-    std::string name = ExtractFileName(source);
+    std::string name = OwnName(source, ExtractFileName(source));
     const int64_t size = ::GetFileSize64(source);
     if (PassesFilters(name, ::GetFileModTime(source), size)) {
         bool heldBack = false;
@@ -203,6 +213,7 @@ void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::stri
 
 void TQuorCopyPasteWin::RunFolderSource(const std::string& source, const std::string& dest, TOperation op) {
     std::string name = SourceFolderName(source);
+    if (source.empty() || source.back() != ':') name = OwnName(source, name);
     const std::string spelt = dest + "\\" + name;
     if (Copies(op) && (AnsiLowerCase(spelt) == AnsiLowerCase(source) || SameDiskObject(spelt, source))) {
         if (op == TOperation::Cut) {

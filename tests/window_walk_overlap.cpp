@@ -129,3 +129,42 @@ TEST_F(WalkOverlap, AFileSourceOntoItselfThroughALetterIsCopiedBesideItOrLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ShortSpelling(const std::string& path) {
+    char buffer[MAX_PATH];
+    const DWORD length = GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::string(buffer, length) : std::string();
+}
+
+// Sources given by their short names (as a command line may give them): Copy and Cut make them at the
+// destination under their own names, not under the short ones.
+TEST_F(WalkOverlap, SourcesGivenByShortNamesKeepTheirNames) {
+    for (TOperation op : {opCopy, opCut}) {
+        SCOPED_TRACE(OpName(op));
+        MakeWindow();
+        dir.File("A Long Folder Name\\inner file.txt", "inner");
+        dir.File("a long file name.text", "top");
+        const std::string folder = ShortSpelling(dir / "A Long Folder Name");
+        const std::string file = ShortSpelling(dir / "a long file name.text");
+        ASSERT_NE(dir / "A Long Folder Name", folder);
+        ASSERT_NE(dir / "a long file name.text", file);
+        Prepare(op, {folder, file}, dir / "out");
+        Begin();
+        const Snapshot moved = TakeSnapshot(dir / "out");
+        EXPECT_EQ((std::vector<std::string>{"A Long Folder Name", "A Long Folder Name/inner file.txt",
+                                            "a long file name.text"}),
+                  [&] {
+                      std::vector<std::string> names;
+                      for (const auto& entry : moved) names.push_back(entry.first);
+                      return names;
+                  }())
+            << WalkLog();
+        EXPECT_EQ(0, LastReport().errors) << WalkLog();
+        EXPECT_EQ(op == opCut, !Exists(dir / "a long file name.text"));
+        RunHost("rm -rf " + Quoted(HostName(dir / "out")));
+    }
+}
+
+}  // namespace
