@@ -142,7 +142,8 @@ DWORD FileStaysAfterDelete(const std::string& path, const DiskIdentity& deleted)
 // True when `destination` is the folder `source` or lies inside it: by the text, letter case
 // ignored, as typed or as the system reads it (forward slashes, "." and "..", a relative path); or
 // on disk, when the destination or one of its existing parent folders is the source folder under
-// another name (same volume and file index, or the same final path).
+// another name (same volume and file index, or the same final path); and under Wine, when the way up
+// ends at a drive letter that stands for a folder of the source (looked for among its folders).
 bool DestinationWithinSource(const std::string& source, const std::string& destination);
 
 // True for a drive root or a share root in any spelling ("C:", "C:\", "C:\.", "\\server\share\"),
