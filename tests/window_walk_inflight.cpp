@@ -116,6 +116,21 @@ protected:
 
     int Chunked() const { return seen.Calls(); }
 
+    // 60 new files for a Cut whose question about the 21st (another program puts a file under its name
+    // at the first chunk) holds back the turns of the later files, copied slowly in flight meanwhile:
+    // the walk has handed them on long before the question's turn comes. Their names in walk order.
+    std::vector<std::string> LayHeldBackRun() {
+        MakeWindow();
+        Files("src", 60, 2000);
+        std::vector<std::string> order = ListingOrder(dir / "src");
+        if (order.size() < 21) return order;
+        const std::string asked = dir / ("out\\src\\" + order[20]);
+        seen->calls = 0;
+        seen->first = [asked](const std::string&) { WriteBytes(asked, "came meanwhile"); };
+        seen->slowMs = 20;
+        return order;
+    }
+
     ChunkRecorder seen;
 };
 
@@ -346,15 +361,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, CaseTwin,
 // gone by then (the user removed it meanwhile) does not let Cut delete its source.
 TEST_F(InFlight, ACutSourceStaysWhenItsCopyIsGoneBeforeItsTurn) {
     SetCopyWorkersForRuns(3);
-    MakeWindow();
-    Files("src", 60, 2000);
-    const Snapshot before = TakeSnapshot(dir / "src");
-    const std::vector<std::string> order = ListingOrder(dir / "src");
+    const std::vector<std::string> order = LayHeldBackRun();
     ASSERT_EQ(60u, order.size());
-    const std::string asked = dir / ("out\\src\\" + order[20]);
-    seen->first = [&](const std::string&) { WriteBytes(asked, "came meanwhile"); };
-    // Slow copies: the walk has handed on the later files long before the question's turn comes.
-    seen->slowMs = 20;
+    const Snapshot before = TakeSnapshot(dir / "src");
     std::vector<std::string> removed;  // the names whose whole copies went before their turn
     FileAnswer = [&] {
         // The later files whose copies have begun (at least the one a worker took up next): they come
@@ -446,16 +455,10 @@ TEST_F(InFlight, ACutSourceChangedAfterItsCopyStays) {
     SetCopyWorkersForRuns(3);
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
-        MakeWindow();
-        Files("src", 60, 2000);
-        const Snapshot before = TakeSnapshot(dir / "src");
-        const std::vector<std::string> order = ListingOrder(dir / "src");
+        const std::vector<std::string> order = LayHeldBackRun();
         ASSERT_EQ(60u, order.size());
-        const std::string asked = dir / ("out\\src\\" + order[20]);
-        seen->calls = 0;
+        const Snapshot before = TakeSnapshot(dir / "src");
         FileQuestions = 0;
-        seen->first = [&](const std::string&) { WriteBytes(asked, "came meanwhile"); };
-        seen->slowMs = 20;
         std::string changed, changedBytes;  // the source changed, and what it holds then
         FileAnswer = [&] {
             // The first later file whose copy is whole.
