@@ -1,6 +1,7 @@
-// Sources and a destination that overlap on disk however they are spelt: a drive letter that stands
-// for a folder inside a source, given as the destination or below it; the walk never reads back what
-// it has just written into the tree it reads.
+// Sources and a destination that overlap on disk however they are spelt: a destination on a drive
+// letter that stands for a folder inside a source (the walk would read back what it has just written
+// into the tree it reads); sources that share files under two spellings; a file source whose
+// destination is its own folder under a letter; sources given by their short names.
 #include "window_walk_fixture.h"
 
 #include "Walkutil.h"
