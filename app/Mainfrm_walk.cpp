@@ -93,6 +93,25 @@ std::wstring LongNameOf(const std::string& path) {
     return slash == std::wstring::npos ? full : full.substr(slash + 1);
 }
 
+// The name a source gets at the destination: its last component as stored, unless that is the short
+// (8.3) name of another (a command line may give a path so): then the name itself, so that the copy
+// is not made under the short form ("A_LO~RBX.TEX" for "a long file name.text"). A name that differs
+// from the stored one only in letter case, or that the code page cannot hold, leaves the stored one.
+std::string OwnName(const std::string& source, const std::string& stored) {
+    std::string own;
+    if (!NarrowExactly(LongNameOf(source), own) || own.empty() || AnsiSameText(own, stored)) return stored;
+    return own;
+}
+
+// Where a source lies on disk; for one that is gone, where it lay (its folder's final path and its
+// name); empty when neither can be read.
+std::wstring SourceFinalPath(const std::string& source) {
+    const std::wstring real = FinalPathOf(source);
+    if (!real.empty()) return real;
+    const std::wstring folder = FinalPathOf(ExtractFileDir(source));
+    return folder.empty() ? folder : folder + L"\\" + Widen(ExtractFileName(source));
+}
+
 }  // namespace
 
 int TQuorCopyPasteWin::RunOperation(TOperation op) {
@@ -134,11 +153,26 @@ int TQuorCopyPasteWin::RunOperation(TOperation op) {
         FDestNames = nullptr;
     });
 
+    // Sources that overlap on disk under two spellings (the list compares texts: another letter case,
+    // a short name, another drive letter). An operation that removes its sources treats what they
+    // share once: the copies in flight are taken up before such a source, so that it meets what the
+    // sources before it left, as a walk that copies file after file does.
+    PathSet earlierSources;
     for (int i = 0; i < sourceList->ItemCount(); ++i) {
         if (FAbort) break;
         const std::string source = sourceList->Item(i);
+        bool metBefore = false;
+        if (RemovesSources(op)) {
+            const std::wstring real = SourceFinalPath(source);
+            metBefore = earlierSources.Overlaps(real);
+            if (metBefore) ApplyCopies(true);
+            earlierSources.Add(real);
+        }
         const DWORD attributes = GetFileAttributesA(source.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (attributes == INVALID_FILE_ATTRIBUTES && metBefore) {
+            // It went with a source before it in this run.
+            AppendLog("\r\nSource " + source + " was treated already with a source before it!");
+        } else if (attributes == INVALID_FILE_ATTRIBUTES) {
             // Gone since it was listed: nothing is made for it, and the report shows it.
             const DWORD error = GetLastError();
             AppendLog("\r\nBecause " + ::LastErrorText(error) + " So failed to find source " + source + "!");
@@ -164,7 +198,7 @@ bool TQuorCopyPasteWin::PassesFilters(const std::string& name, TDateTime time, i
 }
 
 void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::string& dest, TOperation op) {
-    std::string name = ExtractFileName(source);
+    std::string name = OwnName(source, ExtractFileName(source));
     const int64_t size = ::GetFileSize64(source);
     if (PassesFilters(name, ::GetFileModTime(source), size)) {
         bool heldBack = false;
@@ -192,6 +226,7 @@ void TQuorCopyPasteWin::RunFileSource(const std::string& source, const std::stri
 
 void TQuorCopyPasteWin::RunFolderSource(const std::string& source, const std::string& dest, TOperation op) {
     std::string name = SourceFolderName(source);
+    if (source.empty() || source.back() != ':') name = OwnName(source, name);
     const std::string spelt = dest + "\\" + name;
     if (Copies(op) && (AnsiLowerCase(spelt) == AnsiLowerCase(source) || SameDiskObject(spelt, source))) {
         if (op == TOperation::Cut) {

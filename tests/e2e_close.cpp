@@ -73,6 +73,23 @@ size_t CountFiles(const std::string& folder) {
     return count;
 }
 
+// After a Cut that was stopped: each file of `before` is whole at its source, at the destination, or
+// at both, and nothing else lies at the destination (`out` holds the one folder `small`).
+void ExpectCutLosesNothing(const std::map<std::string, std::string>& before, const std::string& src,
+                           const std::string& out) {
+    const std::map<std::string, std::string> left = FilesIn(src);
+    const std::map<std::string, std::string> moved = FilesIn(out + "\\small");
+    EXPECT_LT(0u, left.size()) << "the run went on to the end";
+    EXPECT_EQ(std::vector<std::string>{"small"}, NamesIn(out));
+    for (const auto& file : left) EXPECT_EQ(before.at(file.first), file.second) << file.first << " at the source";
+    for (const auto& copy : moved) {
+        ASSERT_EQ(1u, before.count(copy.first)) << "not a source's name: " << copy.first;
+        EXPECT_EQ(before.at(copy.first), copy.second) << copy.first << " is partial";
+    }
+    for (const auto& file : before)
+        EXPECT_TRUE(left.count(file.first) || moved.count(file.first)) << file.first << " is lost";
+}
+
 // The program started on a source folder, the operation chosen and, for Copy, the destination typed.
 class DrivenRun : public NoInstanceAround {
 protected:
@@ -225,6 +242,21 @@ TEST_P(CloseDuringRun, StopsTheSmallCopiesInFlightAndLeavesOnlyWholeOnes) {
     EXPECT_EQ(before, FilesIn(src)) << "the sources are untouched";
 }
 
+TEST_P(CloseDuringRun, StopsACutOfSmallFilesAndLosesNone) {
+    const std::string src = work.Folder("small");
+    const std::string out = work.Path() + "\\out";
+    ASSERT_NO_FATAL_FAILURE(MakeSmallFiles(6));
+    const std::map<std::string, std::string> before = FilesIn(src);
+
+    ASSERT_NO_FATAL_FAILURE(Start(src, "rbCut", out));
+    // Under way: copies are complete and their sources deleted.
+    ASSERT_TRUE(WaitUntil([&] { return CountFiles(src) < before.size(); }, kRunStartMs, 2))
+        << "the run does not start";
+    ASSERT_NO_FATAL_FAILURE(Close(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(ExpectEnded());
+    ExpectCutLosesNothing(before, src, out);
+}
+
 INSTANTIATE_TEST_SUITE_P(EachWay, CloseDuringRun,
                          ::testing::Values(CloseWay::CloseButton, CloseWay::CloseWhilePaused, CloseWay::EndOfSession),
                          [](const ::testing::TestParamInfo<CloseWay>& info) {
@@ -328,17 +360,7 @@ TEST_F(KillDuringCut, LosesNoFileAndLeavesOnlyWholeCopies) {
     program.Terminate();
     ASSERT_FALSE(program.Running());
 
-    const std::map<std::string, std::string> left = FilesIn(src);
-    const std::map<std::string, std::string> moved = FilesIn(out + "\\small");
-    EXPECT_LT(0u, left.size()) << "the run went on to the end";
-    EXPECT_EQ(std::vector<std::string>{"small"}, NamesIn(out));
-    for (const auto& file : left) EXPECT_EQ(before.at(file.first), file.second) << file.first << " at the source";
-    for (const auto& copy : moved) {
-        ASSERT_EQ(1u, before.count(copy.first)) << "not a source's name: " << copy.first;
-        EXPECT_EQ(before.at(copy.first), copy.second) << copy.first << " is partial";
-    }
-    for (const auto& file : before)
-        EXPECT_TRUE(left.count(file.first) || moved.count(file.first)) << file.first << " is lost";
+    ExpectCutLosesNothing(before, src, out);
 }
 
 }  // namespace

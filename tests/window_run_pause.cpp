@@ -105,6 +105,61 @@ TEST_F(RunPause, PauseAndGoOnDuringALargeCopyGiveTheSameBytes) {
     EXPECT_EQ(0, Count(Log(), "User abort!"));
 }
 
+// The source is rewritten while its copy is paused: its first mebibyte, copied already, gets other
+// bytes, and its last-write time is put back. "Go On" must not splice the old beginning to the new
+// file: the copy starts afresh and is the new file whole; Cut keeps the source and says why.
+TEST_F(RunPause, ASourceRewrittenWhilePausedIsCopiedAfreshNotSpliced) {
+    constexpr DWORD kRewritten = 1 << 20;
+    for (TOperation op : {opCopy, opCut}) {
+        SCOPED_TRACE(OpName(op));
+        MakeWindow();
+        MakeLargeTree();
+        Prepare(op, {dir / "src"}, dir / "out");
+        std::string rewritten;  // the source's digest after the rewrite
+        Steps({
+            [&] {
+                if (!CopyUnderWay() || PartialSize() <= kRewritten) return false;
+                Win->bbPauseClick(Win->bbPause);
+                return true;
+            },
+            [&] {
+                // Once the stopped copy has let the source go.
+                HANDLE file = CreateFileA(Large().c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                          OPEN_EXISTING, 0, nullptr);
+                if (file == INVALID_HANDLE_VALUE) return false;
+                FILETIME written{};
+                EXPECT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
+                const std::string bytes(kRewritten, 'N');
+                DWORD done = 0;
+                EXPECT_TRUE(WriteFile(file, bytes.data(), kRewritten, &done, nullptr));
+                EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+                CloseHandle(file);
+                rewritten = FileDigest(Wide(Large()));
+                return true;
+            },
+            [&] {
+                Win->bbPauseClick(Win->bbPause);
+                return true;
+            },
+        });
+        Begin();
+        ASSERT_EQ(3u, StepsDone()) << "the copy ended before it could be paused";
+        EXPECT_EQ(rewritten, FileDigest(Wide(Copied()))) << "the copy is the rewritten file whole";
+        const Report r = LastReport();
+        EXPECT_EQ(1, r.copied);
+        if (op == opCut) {
+            EXPECT_EQ(rewritten, FileDigest(Wide(Large()))) << "the source stays";
+            EXPECT_EQ(1, Count(WalkLog(), "\r\nFile " + Large() +
+                                              " is copied but changed while it was copied, so it is not deleted!"))
+                << WalkLog();
+            EXPECT_EQ(1, r.errors);
+        } else {
+            EXPECT_EQ(0, r.errors) << WalkLog();
+        }
+        RunHost("rm -rf " + Quoted(HostName(dir / "src")) + " " + Quoted(HostName(dir / "out")));
+    }
+}
+
 TEST_F(RunPause, CancelDuringACopyLeavesNoPartialFileAndOneReport) {
     MakeLargeTree();
     Prepare(opCopy, {dir / "src", dir / "later"}, dir / "out");

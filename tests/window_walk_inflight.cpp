@@ -116,6 +116,21 @@ protected:
 
     int Chunked() const { return seen.Calls(); }
 
+    // 60 new files for a Cut whose question about the 21st (another program puts a file under its name
+    // at the first chunk) holds back the turns of the later files, copied slowly in flight meanwhile:
+    // the walk has handed them on long before the question's turn comes. Their names in walk order.
+    std::vector<std::string> LayHeldBackRun() {
+        MakeWindow();
+        Files("src", 60, 2000);
+        std::vector<std::string> order = ListingOrder(dir / "src");
+        if (order.size() < 21) return order;
+        const std::string asked = dir / ("out\\src\\" + order[20]);
+        seen->calls = 0;
+        seen->first = [asked](const std::string&) { WriteBytes(asked, "came meanwhile"); };
+        seen->slowMs = 20;
+        return order;
+    }
+
     ChunkRecorder seen;
 };
 
@@ -346,15 +361,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, CaseTwin,
 // gone by then (the user removed it meanwhile) does not let Cut delete its source.
 TEST_F(InFlight, ACutSourceStaysWhenItsCopyIsGoneBeforeItsTurn) {
     SetCopyWorkersForRuns(3);
-    MakeWindow();
-    Files("src", 60, 2000);
-    const Snapshot before = TakeSnapshot(dir / "src");
-    const std::vector<std::string> order = ListingOrder(dir / "src");
+    const std::vector<std::string> order = LayHeldBackRun();
     ASSERT_EQ(60u, order.size());
-    const std::string asked = dir / ("out\\src\\" + order[20]);
-    seen->first = [&](const std::string&) { WriteBytes(asked, "came meanwhile"); };
-    // Slow copies: the walk has handed on the later files long before the question's turn comes.
-    seen->slowMs = 20;
+    const Snapshot before = TakeSnapshot(dir / "src");
     std::vector<std::string> removed;  // the names whose whole copies went before their turn
     FileAnswer = [&] {
         // The later files whose copies have begun (at least the one a worker took up next): they come
@@ -396,6 +405,97 @@ TEST_F(InFlight, ACutSourceStaysWhenItsCopyIsGoneBeforeItsTurn) {
     const Report r = LastReport();
     EXPECT_EQ(59, r.copied);
     EXPECT_EQ(static_cast<long long>(removed.size()), r.errors);
+}
+
+// A source changed after its copy was complete and before its turn came (a question holds the turn
+// back while later copies complete): Cut keeps it, whatever the change, with its new data, and says
+// so; its copy is the whole old file. The change with its last-write time put back differs from the
+// file that was copied only in its data and in the time of its last change.
+TEST_F(InFlight, ACutSourceChangedAfterItsCopyStays) {
+    struct Change {
+        const char* name;
+        std::function<void(const std::string& src)> apply;
+    };
+    const auto rewrite = [](const std::string& src, bool keepTime) {
+        HANDLE file = CreateFileA(src.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        FILETIME written{};
+        ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
+        const std::string bytes(ReadBytes(src).size(), 'N');
+        DWORD done = 0;
+        ASSERT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr));
+        if (keepTime) {
+            ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+        }
+        CloseHandle(file);
+    };
+    const auto replace = [](const std::string& src, const std::string& bytes, bool keepTime) {
+        const std::string other = src + ".new";
+        ASSERT_TRUE(WriteBytes(other, bytes));
+        if (keepTime) {
+            WIN32_FILE_ATTRIBUTE_DATA data{};
+            ASSERT_TRUE(GetFileAttributesExA(src.c_str(), GetFileExInfoStandard, &data));
+            HANDLE file = CreateFileA(other.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, file);
+            ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &data.ftLastWriteTime));
+            CloseHandle(file);
+        }
+        ASSERT_TRUE(MoveFileExA(other.c_str(), src.c_str(), MOVEFILE_REPLACE_EXISTING));
+    };
+    const std::vector<Change> changes = {
+        {"appended", [](const std::string& src) { ASSERT_TRUE(WriteBytes(src, ReadBytes(src) + "more")); }},
+        {"truncated", [](const std::string& src) { ASSERT_TRUE(WriteBytes(src, ReadBytes(src).substr(0, 100))); }},
+        {"rewritten", [&](const std::string& src) { rewrite(src, false); }},
+        {"rewritten, its last-write time put back", [&](const std::string& src) { rewrite(src, true); }},
+        {"replaced by a rename", [&](const std::string& src) { replace(src, "another file", false); }},
+        {"replaced by a rename with its bytes and time",
+         [&](const std::string& src) { replace(src, ReadBytes(src), true); }},
+    };
+    SetCopyWorkersForRuns(3);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const std::vector<std::string> order = LayHeldBackRun();
+        ASSERT_EQ(60u, order.size());
+        const Snapshot before = TakeSnapshot(dir / "src");
+        FileQuestions = 0;
+        std::string changed, changedBytes;  // the source changed, and what it holds then
+        FileAnswer = [&] {
+            // The first later file whose copy is whole.
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    for (size_t k = 21; k < order.size() && changed.empty(); ++k) {
+                        const std::string src = dir / ("src\\" + order[k]);
+                        if (ReadBytes(dir / ("out\\src\\" + order[k])) == ReadBytes(src)) changed = src;
+                    }
+                    return !changed.empty();
+                },
+                5000, 2))
+                << "no later copy is whole";
+            if (!changed.empty()) {
+                change.apply(changed);
+                changedBytes = ReadBytes(changed);
+            }
+            return TModalResult(AnswerSkip);
+        };
+        Prepare(opCut, {dir / "src"}, dir / "out");
+        Begin();
+        FileAnswer = nullptr;
+        seen->first = nullptr;
+        ASSERT_EQ(1, FileQuestions);
+        ASSERT_FALSE(changed.empty());
+        EXPECT_TRUE(Exists(changed)) << "the changed source is lost";
+        EXPECT_EQ(changedBytes, ReadBytes(changed));
+        const std::string name = ExtractFileName(changed);
+        EXPECT_EQ(before.at(name), FileDigest(Wide(dir / ("out\\src\\" + name)))) << "its copy is the whole old file";
+        EXPECT_EQ(1, Count(WalkLog(), "\r\nFile " + changed + " is copied but changed while it was copied, so it is "
+                                                             "not deleted!"))
+            << WalkLog();
+        const Report r = LastReport();
+        EXPECT_EQ(59, r.copied);
+        EXPECT_EQ(1, r.errors);
+        RunHost("rm -rf " + Quoted(HostName(dir / "src")) + " " + Quoted(HostName(dir / "out")));
+    }
 }
 
 // ---- Pause and Cancel ----
@@ -483,6 +583,45 @@ TEST_F(InFlight, CancelStopsEveryWorkerAndLeavesOnlyWholeCopies) {
 
 // A destination that fills while copies are in flight: each copy that does not fit fails, is logged
 // and counted, and leaves nothing under its name; a Cut deletes the source of a whole copy only.
+// "Cancel" in the middle of a Cut of a folder tree: every file lies whole in one place, at its source
+// or at the destination, and the report counts as cut exactly the files at the destination.
+TEST_F(InFlight, CancelDuringACutOfATreeLeavesEveryFileWholeInOnePlace) {
+    SetCopyWorkersForRuns(4);
+    MakeWindow();
+    for (const char* folder : {"src\\a", "src\\b", "src\\b\\c"}) Files(folder, 30, static_cast<size_t>(kSmall));
+    const Snapshot before = TakeSnapshot(dir / "src");
+    Prepare(opCut, {dir / "src"}, dir / "out");
+    Steps({
+        [&] {
+            if (Chunked() < 40) return false;
+            Win->bbCancelClick(Win->bbCancel);
+            return true;
+        },
+    });
+    Begin();
+    ASSERT_EQ(1u, StepsDone());
+
+    const Snapshot left = TakeSnapshot(dir / "src");
+    const Snapshot moved = TakeSnapshot(dir / "out\\src");
+    long long files = 0;
+    for (const auto& entry : before) {
+        if (entry.second == "folder") continue;
+        ++files;
+        const bool there = left.count(entry.first) != 0, here = moved.count(entry.first) != 0;
+        EXPECT_NE(there, here) << entry.first << (there ? " is at both places" : " is lost");
+        EXPECT_EQ(entry.second, there ? left.at(entry.first) : here ? moved.at(entry.first) : "") << entry.first;
+    }
+    long long cut = 0;
+    for (const auto& entry : moved) cut += entry.second != "folder";
+    EXPECT_LT(0, cut);
+    EXPECT_LT(cut, files) << "the cancel came before the end";
+    const Report r = LastReport();
+    EXPECT_EQ(cut, r.copied) << WalkLog();
+    EXPECT_EQ(Count(WalkLog(), " Failed to copy file from "), r.errors) << WalkLog();
+    EXPECT_EQ(1, Count(Log(), "\r\nUser abort!"));
+    EXPECT_TRUE(Idle());
+}
+
 TEST_F(InFlight, AFullDestinationFailsTheCopiesThatDoNotFitAndCutKeepsTheirSources) {
     const std::string mount = dir.Folder("small disk");
     const SmallFileSystem disk(mount);

@@ -340,6 +340,12 @@ std::string WithForwardSlashes(std::string path) {
     return path;
 }
 
+std::string DoubledBackslashes(const std::string& path) {
+    std::string doubled;
+    for (char c : path) doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return doubled;
+}
+
 const SourceSpelling kSourceSpellings[] = {
     {"forward slash", [](const std::string& s, const std::string&) { return s + "/"; }},
     {"forward slashes", [](const std::string& s, const std::string&) { return WithForwardSlashes(s + "/"); }},
@@ -350,6 +356,8 @@ const SourceSpelling kSourceSpellings[] = {
     {"short name", [](const std::string& s, const std::string&) { return ShortName(s) + "\\"; }},
     {"mapped drive", [](const std::string&, const std::string& d) { return d + "\\"; }},
     {"mapped drive, slash", [](const std::string&, const std::string& d) { return d + "/"; }},
+    {"doubled backslashes", [](const std::string& s, const std::string&) { return DoubledBackslashes(s) + "\\\\"; }},
+    {"another case", [](const std::string& s, const std::string&) { return AnsiUpperCase(s) + "\\"; }},
 };
 
 // A destination that does not exist yet, inside the source however the source is spelt: the run

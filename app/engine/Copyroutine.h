@@ -36,7 +36,7 @@ constexpr int kReadAheadSlots = 4;
 //   next chunk. Both failures set ERROR_REQUEST_ABORTED.
 // - With COPY_FILE_RESTARTABLE a stopped copy is resumed by a later call with the same two paths in
 //   the same process, at the byte where it stopped, when the source is provably the same: the same
-//   file (volume and file index) with the same size and last-write time. The partial destination is
+//   file (volume and file index) with the same size, last-write time and time of its last change. The partial destination is
 //   kept open (no one else can open it) and marked for deletion when that handle closes, so it goes
 //   if the copy is never resumed (at most 64 stopped copies are kept; the oldest goes first) and with
 //   the process, however the process ends; no restart data is ever left beside the files. Anything

@@ -16,6 +16,9 @@ bool GetFileState(HANDLE file, FileState& state) {
     state.lastWrite = info.ftLastWriteTime;
     state.links = info.nNumberOfLinks;
     state.attributes = info.dwFileAttributes;
+    FILE_BASIC_INFO basic{};
+    state.changed.QuadPart =
+        GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ? basic.ChangeTime.QuadPart : 0;
     return true;
 }
 

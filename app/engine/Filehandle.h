@@ -21,6 +21,11 @@ struct FileState {
     DWORD indexLow = 0;
     int64_t size = 0;
     FILETIME lastWrite{};
+    // When the file last changed in any way (its data or its metadata). A program can put a file's
+    // last-write time back after it rewrote the file; this time it cannot put back (under Wine it is
+    // the host's change time), so a rewrite shows here whatever its last-write time says. 0 where
+    // the file system keeps none.
+    LARGE_INTEGER changed{};
     // Not part of the comparison:
     DWORD links = 0;  // the names the file has (hard links)
     DWORD attributes = 0;
@@ -29,7 +34,8 @@ struct FileState {
         return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
     }
     bool operator==(const FileState& other) const {
-        return SameFile(other) && size == other.size && CompareFileTime(&lastWrite, &other.lastWrite) == 0;
+        return SameFile(other) && size == other.size && CompareFileTime(&lastWrite, &other.lastWrite) == 0 &&
+               changed.QuadPart == other.changed.QuadPart;
     }
 };
 

@@ -325,6 +325,30 @@ bool TextWithinSource(const std::string& folder, const std::string& destination)
     return lowerDestination == lowerSource || lowerDestination.find(lowerSource + "\\") != std::string::npos;
 }
 
+using WineUnixFileName = char*(CDECL*)(LPCWSTR);
+
+// Wine's own conversion of a path to the host's file name; null on Windows.
+WineUnixFileName WineUnixNameFunction() {
+    static const WineUnixFileName function = reinterpret_cast<WineUnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    return function;
+}
+
+// True when a folder whose final path is `wanted` lies anywhere below `folder` (folder links are not
+// entered).
+bool HoldsFolderAt(const std::string& folder, const std::wstring& wanted) {
+    FolderListing listing(folder);
+    FolderEntry entry;
+    while (listing.Next(entry)) {
+        if (entry.IsDots() || !entry.IsFolder() || entry.IsLink()) continue;
+        const std::string name = entry.ReachableName(true);
+        if (name.empty()) continue;
+        const std::string sub = folder + "\\" + name;
+        if (SamePathText(FinalPathOf(sub), wanted) || HoldsFolderAt(sub, wanted)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool DestinationWithinSource(const std::string& source, const std::string& typed) {
@@ -362,7 +386,15 @@ bool DestinationWithinSource(const std::string& source, const std::string& typed
         if (parent.empty() || parent == candidate) break;
         candidate = parent;
     }
-    return false;
+    // The way up ended at a drive's root that is not the root the source lies under. Under Wine a
+    // drive letter may stand for any folder, and the final path of all that lies in that folder names
+    // the letter: the root has no parent to go on with, and may be a folder of the source. The
+    // source's folders are looked through for it. (On Windows a final path never names such a
+    // letter: the way up has found the source already.)
+    if (WineUnixNameFunction() == nullptr || !DirectoryExists(candidate)) return false;
+    const std::wstring rootFinal = FinalPathOf(candidate);
+    if (rootFinal.empty() || sourceFinal.empty() || IsSameOrInside(sourceFinal, rootFinal)) return false;
+    return HoldsFolderAt(folder, rootFinal);
 }
 
 bool IsVolumeRoot(const std::string& path) {
@@ -499,18 +531,26 @@ bool FolderNames::MayHold(const std::string& name) {
 
 void FolderNames::Add(const std::string& name) { names_.insert(UpperCase(Widen(name))); }
 
+void PathSet::Add(const std::wstring& path) {
+    if (!path.empty()) paths_.insert(UpperCase(path));
+}
+
+bool PathSet::Overlaps(const std::wstring& path) const {
+    if (path.empty() || paths_.empty()) return false;
+    const std::wstring upper = UpperCase(path);
+    // It or a folder above it.
+    for (size_t at = upper.find(L'\\'); at != std::wstring::npos; at = upper.find(L'\\', at + 1))
+        if (paths_.count(upper.substr(0, at)) != 0) return true;
+    if (paths_.count(upper) != 0) return true;
+    // Something below it.
+    const std::wstring below = upper + L'\\';
+    const auto next = paths_.lower_bound(below);
+    return next != paths_.end() && next->compare(0, below.size(), below) == 0;
+}
+
 // ---- Links ----
 
 namespace {
-
-using WineUnixFileName = char*(CDECL*)(LPCWSTR);
-
-// Wine's own conversion of a path to the host's file name; null on Windows.
-WineUnixFileName WineUnixNameFunction() {
-    static const WineUnixFileName function = reinterpret_cast<WineUnixFileName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    return function;
-}
 
 bool IsGone(const std::string& path) {
     if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;

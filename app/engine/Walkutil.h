@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -102,6 +103,17 @@ bool SamePathText(const std::wstring& a, const std::wstring& b);
 // `inner` is `outer` or lies below it, letter case ignored.
 bool IsSameOrInside(const std::wstring& inner, const std::wstring& outer);
 
+// Final paths (as FinalPathOf gives them), letter case ignored: whether a path is one of them, lies
+// inside one of them or holds one of them.
+class PathSet {
+public:
+    void Add(const std::wstring& path);
+    bool Overlaps(const std::wstring& path) const;
+
+private:
+    std::set<std::wstring> paths_;  // in upper case
+};
+
 // Volume serial number and file index of the file or folder at `path`; false when it cannot be opened.
 struct DiskIdentity {
     DWORD volume = 0;
@@ -130,7 +142,8 @@ DWORD FileStaysAfterDelete(const std::string& path, const DiskIdentity& deleted)
 // True when `destination` is the folder `source` or lies inside it: by the text, letter case
 // ignored, as typed or as the system reads it (forward slashes, "." and "..", a relative path); or
 // on disk, when the destination or one of its existing parent folders is the source folder under
-// another name (same volume and file index, or the same final path).
+// another name (same volume and file index, or the same final path); and under Wine, when the way up
+// ends at a drive letter that stands for a folder of the source (looked for among its folders).
 bool DestinationWithinSource(const std::string& source, const std::string& destination);
 
 // True for a drive root or a share root in any spelling ("C:", "C:\", "C:\.", "\\server\share\"),
