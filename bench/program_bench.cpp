@@ -665,9 +665,10 @@ int ProgramBenchmark(const BenchOptions& options) {
         Goal("search: times as fast as dir /s", search[2] / search[0], ">= 10.00", search[2] / search[0] >= 10);
     if (Valid(search, {0, 3}))
         std::printf("  %-58s %6.2f\n", "search: times the other build's (--also)", search[0] / search[3]);
-    if (Valid(copy, {0, 3}))
+    // Without the other contenders the second row is the other build's.
+    if (!programOnly && Valid(copy, {0, 3}))
         Goal("small-file Copy: times as fast as xcopy", copy[3] / copy[0], ">= 2.00", copy[3] / copy[0] >= 2);
-    if (Valid(copy, {0, 1}))
+    if (!programOnly && Valid(copy, {0, 1}))
         Goal("small-file Copy: times the CopyFileA loop", copy[0] / copy[1], "<= 0.80", copy[0] / copy[1] <= 0.8);
     if (Valid(big, {0, 4}))
         Goal("large-file Copy: speed as a share of cp's", big[4] / big[0], ">= 0.90", big[4] / big[0] >= 0.9);
