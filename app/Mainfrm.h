@@ -497,6 +497,12 @@ private:
     void HandOnFile(const std::string& path, const std::string& dst, int64_t size, TOperation op,
                     const std::wstring& expected);
     bool DestinationFileIsSafe(const std::string& dst);
+    // Counts a file to be copied to `dst` into its destination folder's names; from a folder's
+    // kCopyFolderFrom-th name on, its copies are written in a folder of their own there.
+    void CountCopyInto(const std::string& dst);
+    // The walk leaves the destination folder of `names`: its folder for copies goes once every copy
+    // into it is applied, and so does an empty one a killed run left there.
+    void EndCopyFolder(FolderNames& names);
     // Each of the files that Delete took from `folder` (`deleted`) and that is still listed there
     // is logged and counted as not deleted.
     void ConfirmDeleted(const std::string& folder, const std::vector<std::string>& deleted);

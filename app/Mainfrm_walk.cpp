@@ -9,6 +9,7 @@
 #include "Mainfrm.h"
 
 #include "Copypool.h"
+#include "Copyroutine.h"
 #include "Filetests.h"
 #include "Folderexists.h"
 #include "Operation.h"
@@ -25,6 +26,10 @@ constexpr DWORD kPausePollMs = 100;
 // A file at least this large takes long enough to copy that the window paints meanwhile: the
 // progress texts are brought up to date before it.
 constexpr int64_t kLongCopyBytes = 1024 * 1024;
+// From this many names in a destination folder (those it held and the files copied into it) the
+// copies into it are written in a folder of their own there: under Wine every new name reads the
+// whole folder it is made in, and a small folder's reads cost less than making and removing one.
+constexpr size_t kCopyFolderFrom = 256;
 
 // Creates a destination folder with any missing parents (a failure shows in the copies); true only
 // when this call made the folder itself, which then holds nothing.
@@ -148,6 +153,8 @@ int TQuorCopyPasteWin::RunOperation(TOperation op) {
     StartCopyPool(op);
     AtScopeEnd showFinalProgress([this] {
         EndCopyPool();
+        // Left open only by a walk that ended by an exception: its copies are joined above.
+        CloseCopyFolders();
         FlushProgress();
         FDeferProgress = false;
         FDestNames = nullptr;
@@ -184,6 +191,7 @@ int TQuorCopyPasteWin::RunOperation(TOperation op) {
         }
     }
     ApplyCopies(true);
+    if (FDestNames) EndCopyFolder(*FDestNames);
     return 0;
 }
 
@@ -317,6 +325,7 @@ void TQuorCopyPasteWin::WalkFolder(const std::string& src, const std::string& ds
         else
             WalkFile(src, dst, op, folderReal, entry);
     }
+    if (ownNames) EndCopyFolder(destNames);
     if (!deleted.empty()) ConfirmDeleted(src, deleted);
     if (!FAbort && !listing.Listed()) {
         // The listing broke off: what it did not reach is left behind, and the report says so.
@@ -489,6 +498,7 @@ void TQuorCopyPasteWin::HandOnFile(const std::string& path, const std::string& d
         }
     }
     if (!elsewhere.empty()) ApplyCopies(true);
+    if (Copies(op)) CountCopyInto(dst);
     if (Copies(op) && !DestinationFileIsSafe(dst)) {
         FLookedUpDest.clear();
         return;
@@ -531,6 +541,24 @@ bool TQuorCopyPasteWin::DestinationFileIsSafe(const std::string& dst) {
     AppendLog(LeadsElsewhereSentence(target, final));
     ++FErrorFiles;
     return false;
+}
+
+void TQuorCopyPasteWin::CountCopyInto(const std::string& dst) {
+    const std::string folder = ExtractFileDir(cbIgnorSubDir->Checked() ? FlattenedDestination(dst) : dst);
+    if (!FDestNames || FDestNames->copyFolderAsked || !FDestNames->Covers(folder)) return;
+    if (++FDestNames->copies + FDestNames->Count() < kCopyFolderFrom) return;
+    FDestNames->copyFolderAsked = true;
+    OpenCopyFolder(FDestNames->Folder());
+}
+
+void TQuorCopyPasteWin::EndCopyFolder(FolderNames& names) {
+    if (names.copyFolderAsked) {
+        // The copies under way are written there.
+        ApplyCopies(true);
+        CloseCopyFolder(names.Folder());
+    } else if (names.Held(kCopyFolderName)) {
+        RemoveLeftoverCopyFolder(names.Folder());
+    }
 }
 
 void TQuorCopyPasteWin::ConfirmDeleted(const std::string& folder, const std::vector<std::string>& deleted) {

@@ -13,7 +13,10 @@
 //              final name without replacing (FileRenameInfo);
 //   temp+move  the same, closed and then moved by MoveFileExA without MOVEFILE_REPLACE_EXISTING;
 //   flag+link  written under a temporary name created with FILE_FLAG_DELETE_ON_CLOSE, given the final
-//              name as a second name (FileLinkInformation, not replacing) and closed (the copy's way).
+//              name as a second name (FileLinkInformation, not replacing) and closed (the copy's way
+//              in a small folder);
+//   aside+link the same with the temporary in a small folder of its own inside the folder (the copy's
+//              way in a large one: only the final name is made in the large folder).
 //   new-file-marks  Options: --files=N (new files timed per way and folder, default 300), --runs=N
 //                   (default 3), --dir=/linux/path, --keep.
 #include "Bench.h"
@@ -234,9 +237,11 @@ void ShowSemantics(const std::string& folder, const std::string& self) {
     }
 }
 
-enum class Way { TwoStep, FlagEx, TempRename, TempMove, TempLink };
-const char* const kWayNames[] = {"two-step", "flag+ex", "temp+ren", "temp+move", "flag+link"};
-constexpr int kWays = 5;
+enum class Way { TwoStep, FlagEx, TempRename, TempMove, TempLink, AsideLink };
+const char* const kWayNames[] = {"two-step", "flag+ex", "temp+ren", "temp+move", "flag+link", "aside+link"};
+constexpr int kWays = 6;
+// The small folder inside the timed one where the aside+link way writes its files.
+const char kAside[] = ".~aside";
 
 // One new file `name` in `folder`, whole under its name at the end; false on a failure.
 bool MakeOne(Way way, const std::string& folder, const std::string& name, const std::vector<char>& bytes) {
@@ -265,7 +270,9 @@ bool MakeOne(Way way, const std::string& folder, const std::string& name, const 
             if (!WriteBlock(file, bytes) || !Mark(file, false) || !CloseHandle(file)) break;
             return MoveFileExA(temporary.c_str(), final.c_str(), 0) != FALSE;
         case Way::TempLink:
-            file = CreateNew(temporary, FILE_FLAG_DELETE_ON_CLOSE);
+        case Way::AsideLink:
+            file = CreateNew(way == Way::TempLink ? temporary : folder + "\\" + kAside + "\\" + name + ".~partial",
+                             FILE_FLAG_DELETE_ON_CLOSE);
             if (file == INVALID_HANDLE_VALUE || !WriteBlock(file, bytes) || !LinkOnHandle(file, final)) break;
             return CloseHandle(file) != FALSE;
     }
@@ -313,6 +320,7 @@ int NewFileMarksBenchmark(const BenchOptions& options) {
         RunShell("mkdir -p " + unixFolder + " && cd " + unixFolder + " && for i in $(seq 1 " + std::to_string(held) +
                  "); do head -c 4096 /dev/zero > held$i.dat; done");
         const std::string folder = WindowsPath(unixFolder);
+        CreateDirectoryA((folder + "\\" + kAside).c_str(), nullptr);
         std::vector<std::vector<double>> times(kWays);
         for (int run = 0; run < runs; ++run) {
             for (int w = 0; w < kWays; ++w) {

@@ -18,7 +18,8 @@
 //              worker threads fed by one walk, beside the same loop on the walk's own thread
 // Options: --files=N (default 20000: N/100 folders of 100 files of 4 KiB), --big-mib=N (default 1024),
 //          --runs=N (default 3), --dir=/linux/path (default /tmp/quorcopy-program-PID-TICKS), --keep,
-//          --also=C:\\path\\quorcopy.exe (search, cut: another build of the program in turn with this one).
+//          --also=C:\\path\\quorcopy.exe (search, copy, flat, cut: another build of the program in turn with
+//          this one), --program-only (copy, flat: without the system's tools and the bare loops).
 #include "Bench.h"
 
 #include "Controls.h"
@@ -459,20 +460,34 @@ int ProgramBenchmark(const BenchOptions& options) {
     const std::string filesText = std::to_string(scale.files);
     std::vector<std::pair<std::string, long long>> peaks;
 
+    // Another build of the program, in turn with this one on the same data (an earlier one, to tell a
+    // change from the machine's noise); with --program-only the system's tools and the loops are left out.
+    const std::string also = options.Get("also", "");
+    std::string alsoExe;
+    if (!also.empty()) {
+        alsoExe = data.Win("also") + "\\quorcopy.exe";
+        CreateDirectoryA(data.Win("also").c_str(), nullptr);
+        if (!CopyFileA(also.c_str(), alsoExe.c_str(), FALSE)) {
+            std::fprintf(stderr, "cannot copy %s beside the data: the other build is left out\n", also.c_str());
+            alsoExe.clear();
+        }
+    }
+    const bool programOnly = options.Has("program-only");
+
     // The copy of a tree (`name` of the data: tree or flat) by the program and the others.
     const auto copyTree = [&](const std::string& name, const std::string& title) {
         const std::string source = data.Unix(name);
-        return Compare(
-            title,
-            {
-                {"program: Begin to report",
-                 [&, name] {
-                     ProgramRun run;
-                     const double t = RunProgramOnce(exe, data.Win(name), scale.files, "rbCopy", WindowsPath(out), run);
-                     peaks.emplace_back("Copy of " + name, run.peakKiB);
-                     return t;
-                 },
-                 freshFolder, [&, name] { return same(data.Unix(name), out + "/" + name, true); }},
+        const auto programCopy = [&, name](const std::string& program) {
+            return [&, name, program] {
+                ProgramRun run;
+                const double t = RunProgramOnce(program, data.Win(name), scale.files, "rbCopy", WindowsPath(out), run);
+                peaks.emplace_back("Copy of " + name + (program == exe ? "" : " (--also)"), run.peakKiB);
+                return t;
+            };
+        };
+        std::vector<Contender> contenders{
+                {"program: Begin to report", programCopy(exe), freshFolder,
+                 [&, name] { return same(data.Unix(name), out + "/" + name, true); }},
                 {"CopyFileA loop",
                  [&, name] { return TimeIt([&] { return CopyTree(data.Win(name), WindowsPath(out), KernelCopy); }); },
                  fresh, [&, source] { return same(source, out, true); }},
@@ -488,22 +503,13 @@ int ProgramBenchmark(const BenchOptions& options) {
                 {"cp -r --reflink=never (native)",
                  [&, source] { return TimeShell("cp -r --reflink=never " + source + " " + out, data.root); }, fresh,
                  [&, source] { return same(source, out, true); }},
-            },
-            runs);
+        };
+        if (programOnly) contenders.erase(contenders.begin() + 1, contenders.end());
+        if (!alsoExe.empty())
+            contenders.push_back({"the other build (--also): the same", programCopy(alsoExe), freshFolder,
+                                  [&, name] { return same(data.Unix(name), out + "/" + name, true); }});
+        return Compare(title, contenders, runs);
     };
-
-    // Another build of the program, in turn with this one on the same data (an earlier one, to tell a
-    // change from the machine's noise).
-    const std::string also = options.Get("also", "");
-    std::string alsoExe;
-    if (!also.empty()) {
-        alsoExe = data.Win("also") + "\\quorcopy.exe";
-        CreateDirectoryA(data.Win("also").c_str(), nullptr);
-        if (!CopyFileA(also.c_str(), alsoExe.c_str(), FALSE)) {
-            std::fprintf(stderr, "cannot copy %s beside the data: the other build is left out\n", also.c_str());
-            alsoExe.clear();
-        }
-    }
 
     std::vector<double> start, search, copy, big, flatCopy, remove, cut;
     if (part("start")) {
@@ -701,15 +707,19 @@ int ProgramBenchmark(const BenchOptions& options) {
         Goal("search: times as fast as dir /s", search[2] / search[0], ">= 10.00", search[2] / search[0] >= 10);
     if (Valid(search, {0, 3}))
         std::printf("  %-58s %6.2f\n", "search: times the other build's (--also)", search[0] / search[3]);
-    if (Valid(copy, {0, 3}))
+    // Without the other contenders the second row is the other build's.
+    if (!programOnly && Valid(copy, {0, 3}))
         Goal("small-file Copy: times as fast as xcopy", copy[3] / copy[0], ">= 2.00", copy[3] / copy[0] >= 2);
-    if (Valid(copy, {0, 1}))
+    if (!programOnly && Valid(copy, {0, 1}))
         Goal("small-file Copy: times the CopyFileA loop", copy[0] / copy[1], "<= 0.80", copy[0] / copy[1] <= 0.8);
     if (Valid(big, {0, 4}))
         Goal("large-file Copy: speed as a share of cp's", big[4] / big[0], ">= 0.90", big[4] / big[0] >= 0.9);
     if (Valid(flatCopy, {0}) && Valid(copy, {0}))
         Goal("one-folder Copy: times the 200-folder Copy", flatCopy[0] / copy[0], "<= 1.30",
              flatCopy[0] / copy[0] <= 1.3);
+    if (!alsoExe.empty() && Valid(flatCopy, {0, flatCopy.size() - 1}) && Valid(copy, {0, copy.size() - 1}))
+        std::printf("  %-58s %6.2f\n", "one-folder Copy, the other build (--also): times its own",
+                    flatCopy.back() / copy.back());
     if (Valid(remove, {0, 1}))
         Goal("Delete: times the attribute-and-delete loop", remove[0] / remove[1], "<= 1.15",
              remove[0] / remove[1] <= 1.15);

@@ -92,6 +92,7 @@ protected:
     void TearDown() override {
         SetCopyWriteFailure(0, 0);
         SetCopyLinkFault(CopyLinkFault::None);
+        CloseCopyFolders();
     }
 
     // Copies src to dst with the recorder; the result and the last error right after it.
@@ -643,6 +644,7 @@ INSTANTIATE_TEST_SUITE_P(
 // but what was there before, neither under the destination's name nor under a temporary one.
 const char kKilledCopyFolder[] = "QUORCOPY_TEST_KILLED_COPY_FOLDER";
 const char kKilledCopyFlags[] = "QUORCOPY_TEST_KILLED_COPY_FLAGS";
+const char kKilledCopyInFolder[] = "QUORCOPY_TEST_KILLED_COPY_IN_FOLDER";  // set: in a folder for copies
 
 std::string EnvironmentText(const char* name) {
     char text[MAX_PATH] = {};
@@ -661,6 +663,9 @@ TEST(KilledCopyChild, DISABLED_CopiesUntilKilled) {
     const std::string folder = EnvironmentText(kKilledCopyFolder);
     ASSERT_FALSE(folder.empty());
     CopyCreateHook = HoldAfterCreate;
+    if (!EnvironmentText(kKilledCopyInFolder).empty()) {
+        ASSERT_TRUE(OpenCopyFolder(folder + "\\out"));
+    }
     const DWORD flags = static_cast<DWORD>(std::stoul(EnvironmentText(kKilledCopyFlags)));
     CopyFileWithProgress((folder + "\\source.bin").c_str(), (folder + "\\out\\copy.bin").c_str(), nullptr, nullptr,
                          nullptr, flags);
@@ -703,6 +708,136 @@ TEST_P(KilledCopy, LeavesNothingButWhatWasThere) {
 INSTANTIATE_TEST_SUITE_P(NewOrReplacing, KilledCopy, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
     return std::string(info.param ? "replacing_a_file" : "new_file");
 });
+
+// The same copy written in a folder for copies: the kill leaves that folder empty and nothing else; the
+// next run that meets it removes it, or takes it over.
+TEST(KilledCopyInACopyFolder, LeavesAnEmptyFolderThatTheNextRunRemoves) {
+    TempFolder dir{"logic_killed_copy_folder"};
+    ASSERT_TRUE(WriteBytes(dir / "source.bin", Pattern(kTestSize)));
+    const std::string out = dir.Folder("out");
+    SetEnvironmentVariableA(kKilledCopyFolder, dir.Path().c_str());
+    SetEnvironmentVariableA(kKilledCopyFlags, std::to_string(COPY_FILE_FAIL_IF_EXISTS).c_str());
+    SetEnvironmentVariableA(kKilledCopyInFolder, "1");
+    char self[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    std::string startError;
+    e2e::Process child = e2e::Process::Start(
+        self, "--gtest_filter=KilledCopyChild.DISABLED_CopiesUntilKilled --gtest_also_run_disabled_tests", startError);
+    SetEnvironmentVariableA(kKilledCopyFolder, nullptr);
+    SetEnvironmentVariableA(kKilledCopyFlags, nullptr);
+    SetEnvironmentVariableA(kKilledCopyInFolder, nullptr);
+    ASSERT_TRUE(child) << startError;
+    const bool created = WaitUntil([&] { return Exists(dir / "created") || !child.Running(); }, 60000);
+    ASSERT_TRUE(created && child.Running()) << "the copy did not get to its create";
+    child.Terminate();
+    ASSERT_FALSE(child.Running());
+
+    EXPECT_EQ(test_support::NamesIn(out), std::vector<std::string>{kCopyFolderName});
+    EXPECT_EQ(test_support::NamesIn(out + "\\" + kCopyFolderName), std::vector<std::string>{});
+    EXPECT_TRUE(RemoveLeftoverCopyFolder(out));
+    EXPECT_EQ(test_support::NamesIn(out), std::vector<std::string>{});
+}
+
+// What lies under the name of the folder for copies before it is asked for.
+enum class CopyFolderBefore { Nothing, EmptyFolder, FolderWithAFile, File };
+
+struct CopyFolderCase {
+    const char* name;
+    CopyFolderBefore before;
+    bool opens;  // the copies go to a folder of their own
+};
+
+class CopyFolderOpen : public CopyRoutine, public testing::WithParamInterface<CopyFolderCase> {};
+
+// A folder for copies holds each copy until it is complete and is gone when closed; what the user
+// keeps under its name (a file, a folder with something in it) is never used, removed or changed.
+TEST_P(CopyFolderOpen, HoldsTheCopiesUntilCompleteAndNeverTakesWhatIsTheUsers) {
+    const CopyFolderCase& c = GetParam();
+    const std::string out = dir.Folder("out");
+    const std::string copies = out + "\\" + kCopyFolderName;
+    const std::string target = out + "\\copy.bin";
+    if (c.before == CopyFolderBefore::EmptyFolder || c.before == CopyFolderBefore::FolderWithAFile) {
+        ASSERT_TRUE(CreateDirectoryA(copies.c_str(), nullptr));
+    }
+    if (c.before == CopyFolderBefore::FolderWithAFile) {
+        ASSERT_TRUE(WriteBytes(copies + "\\mine.txt", "the user's"));
+    }
+    if (c.before == CopyFolderBefore::File) {
+        ASSERT_TRUE(WriteBytes(copies, "the user's file"));
+    }
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+
+    EXPECT_EQ(c.opens, OpenCopyFolder(out + "\\"));  // a closing backslash names the same folder
+    Recorder recorder;
+    std::vector<std::string> seen;
+    const std::string inFolder = copies + "\\copy.bin" + kTemporarySuffix;
+    recorder.onCall = [&](const ProgressCall&, BOOL*) {
+        seen.push_back(std::string(Exists(target) ? "named" : "unnamed") +
+                       (Exists(inFolder) ? ", in the folder for copies" : "") +
+                       (Exists(target + kTemporarySuffix) ? ", beside" : ""));
+    };
+    ASSERT_TRUE(Copy(src, target, recorder, COPY_FILE_FAIL_IF_EXISTS)) << "error " << error;
+    EXPECT_EQ(seen, std::vector<std::string>(5, c.opens ? "unnamed, in the folder for copies" : "unnamed, beside"));
+    EXPECT_TRUE(SameBytes(ReadBytes(target), bytes));
+    EXPECT_TRUE(CloseCopyFolder(out) || !c.opens);
+
+    std::vector<std::string> left{"copy.bin"};
+    if (c.before == CopyFolderBefore::FolderWithAFile || c.before == CopyFolderBefore::File)
+        left.insert(left.begin(), kCopyFolderName);  // sorted: the dot first
+    EXPECT_EQ(test_support::NamesIn(out), left);
+    // A leftover's removal spares them too.
+    EXPECT_EQ(c.before != CopyFolderBefore::FolderWithAFile && c.before != CopyFolderBefore::File,
+              RemoveLeftoverCopyFolder(out));
+    EXPECT_EQ(test_support::NamesIn(out), left);
+    if (c.before == CopyFolderBefore::FolderWithAFile) {
+        EXPECT_EQ(ReadBytes(copies + "\\mine.txt"), "the user's");
+    }
+    if (c.before == CopyFolderBefore::File) {
+        EXPECT_EQ(ReadBytes(copies), "the user's file");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatWasThere, CopyFolderOpen,
+    testing::Values(CopyFolderCase{"nothing", CopyFolderBefore::Nothing, true},
+                    CopyFolderCase{"an_empty_folder_a_killed_run_left", CopyFolderBefore::EmptyFolder, true},
+                    CopyFolderCase{"a_users_folder_with_a_file", CopyFolderBefore::FolderWithAFile, false},
+                    CopyFolderCase{"a_users_file", CopyFolderBefore::File, false}),
+    [](const testing::TestParamInfo<CopyFolderCase>& info) { return std::string(info.param.name); });
+
+// A folder for copies in use is no leftover; one that holds a stopped copy stays until that copy
+// ends; one that another program removed meanwhile leaves the copies to be written beside.
+TEST_F(CopyRoutine, AFolderForCopiesInUseStaysAndOneThatWentIsDoneWithout) {
+    const std::string out = dir.Folder("out");
+    const std::string copies = out + "\\" + kCopyFolderName;
+    const std::string target = out + "\\copy.bin";
+    const std::string bytes = Pattern(kTestSize);
+    WriteBytes(src, bytes);
+    ASSERT_TRUE(OpenCopyFolder(out));
+    EXPECT_FALSE(RemoveLeftoverCopyFolder(out));
+    EXPECT_TRUE(IsFolder(copies));
+
+    Recorder stopping;
+    stopping.answer = [](const ProgressCall& call) { return call.done == kChunk ? PROGRESS_STOP : PROGRESS_CONTINUE; };
+    EXPECT_FALSE(Copy(src, target, stopping));
+    EXPECT_FALSE(CloseCopyFolder(out)) << "removed under a stopped copy";
+    EXPECT_TRUE(IsFolder(copies));
+    Recorder resuming;
+    ASSERT_TRUE(Copy(src, target, resuming)) << "error " << error;
+    EXPECT_EQ(resuming.calls.front().done, kChunk) << "resumed where it stopped";
+    EXPECT_TRUE(SameBytes(ReadBytes(target), bytes));
+    EXPECT_TRUE(RemoveLeftoverCopyFolder(out));
+
+    ASSERT_TRUE(OpenCopyFolder(out));
+    ASSERT_TRUE(RemoveDirectoryA(copies.c_str()));
+    const std::string second = out + "\\second.bin";
+    Recorder plain;
+    ASSERT_TRUE(Copy(src, second, plain, COPY_FILE_FAIL_IF_EXISTS)) << "error " << error;
+    EXPECT_TRUE(SameBytes(ReadBytes(second), bytes));
+    EXPECT_TRUE(CloseCopyFolder(out));
+    EXPECT_EQ(test_support::NamesIn(out), (std::vector<std::string>{"copy.bin", "second.bin"}));
+}
 
 TEST_F(CopyRoutine, FileOverFourGiB) {
     // A sparse source: a hole with marks at the start, around 4 GiB and at the end.

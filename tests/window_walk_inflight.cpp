@@ -685,4 +685,138 @@ TEST_F(InFlight, ACopyRemovedWhileInFlightIsAFailureAndCutKeepsItsSource) {
     EXPECT_EQ(1, Count(WalkLog(), " Failed to copy file from " + dir / "src\\" + name + " to " + removed)) << WalkLog();
 }
 
+// ---- A folder of the copies' own in a large destination folder ----
+
+// The names every copy of a run created, on whatever thread it ran.
+struct CreatedNames {
+    std::mutex lock;
+    std::vector<std::string> paths;
+    static CreatedNames*& Current() {
+        static CreatedNames* current = nullptr;
+        return current;
+    }
+    static void Note(const char* path) {
+        CreatedNames* self = Current();
+        if (self == nullptr) return;
+        std::lock_guard<std::mutex> hold(self->lock);
+        self->paths.push_back(path);
+    }
+    CreatedNames() {
+        Current() = this;
+        CopyCreateHook = Note;
+    }
+    ~CreatedNames() {
+        CopyCreateHook = nullptr;
+        Current() = nullptr;
+    }
+    int In(const std::string& folder) {
+        std::lock_guard<std::mutex> hold(lock);
+        return static_cast<int>(std::count_if(paths.begin(), paths.end(), [&](const std::string& p) {
+            return AnsiLowerCase(ExtractFileDir(p)) == AnsiLowerCase(folder);
+        }));
+    }
+};
+
+// What lies under the copies' folder's name in the destination folder before the run.
+enum class Before { Nothing, EmptyFolder, FolderWithAFile, File };
+
+struct CopyFolderCase {
+    const char* name;
+    Before before;
+    int files;            // copied into the one folder
+    bool copiesInFolder;  // the copies are written in the folder of their own
+};
+
+class CopyFolder : public InFlight, public testing::WithParamInterface<CopyFolderCase> {};
+
+// The run ends as usual: every file is copied whole, the copies' own folder was used where it could be
+// and is gone, an empty one a killed run left is gone too, and what the user had under the name stays.
+TEST_P(CopyFolder, IsUsedWhereItPaysAndNeverLeftAndNoUsersFolderIsTouched) {
+    const CopyFolderCase& c = GetParam();
+    SetCopyWorkersForRuns(3);
+    MakeWindow();
+    Files("src", c.files, 100);
+    const std::string out = dir.Folder("out\\src");
+    const std::string copies = out + "\\" + kCopyFolderName;
+    if (c.before == Before::EmptyFolder || c.before == Before::FolderWithAFile) {
+        ASSERT_TRUE(CreateDirectoryA(copies.c_str(), nullptr));
+    }
+    if (c.before == Before::FolderWithAFile) {
+        ASSERT_TRUE(WriteBytes(copies + "\\mine.txt", "the user's"));
+    }
+    if (c.before == Before::File) {
+        ASSERT_TRUE(WriteBytes(copies, "the user's file"));
+    }
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    CreatedNames created;
+    bool seenDuringRun = false;
+    Steps({[&] {
+        seenDuringRun = seenDuringRun || (IsFolder(copies) && c.before != Before::FolderWithAFile &&
+                                          c.before != Before::EmptyFolder);
+        return false;
+    }});
+    Begin();
+
+    const Report r = LastReport();
+    EXPECT_EQ(c.files, r.copied);
+    EXPECT_EQ(0, r.errors);
+    Snapshot copied = TakeSnapshot(out);
+    if (c.before == Before::FolderWithAFile) {
+        EXPECT_EQ("folder", copied[kCopyFolderName]);
+        EXPECT_EQ("the user's", ReadBytes(copies + "\\mine.txt"));
+        copied.erase(std::string(kCopyFolderName));
+        copied.erase(std::string(kCopyFolderName) + "/mine.txt");
+    } else if (c.before == Before::File) {
+        EXPECT_EQ("the user's file", ReadBytes(copies));
+        copied.erase(std::string(kCopyFolderName));
+    } else {
+        EXPECT_FALSE(Exists(copies)) << "left after the run";
+    }
+    EXPECT_EQ(TakeSnapshot(dir / "src"), copied);
+    if (c.copiesInFolder) {
+        EXPECT_GE(created.In(copies), c.files - 256) << "copies written in the copies' folder from its 256th name on";
+    } else {
+        EXPECT_EQ(0, created.In(copies));
+    }
+    if (c.copiesInFolder && c.before == Before::Nothing) {
+        EXPECT_TRUE(seenDuringRun);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatWasThere, CopyFolder,
+    testing::Values(CopyFolderCase{"a_large_folder", Before::Nothing, 300, true},
+                    CopyFolderCase{"a_small_folder", Before::Nothing, 40, false},
+                    CopyFolderCase{"an_empty_one_a_killed_run_left", Before::EmptyFolder, 300, true},
+                    CopyFolderCase{"the_same_in_a_small_folder", Before::EmptyFolder, 40, false},
+                    CopyFolderCase{"a_users_folder_with_a_file", Before::FolderWithAFile, 300, false},
+                    CopyFolderCase{"a_users_file", Before::File, 300, false}),
+    [](const testing::TestParamInfo<CopyFolderCase>& info) { return std::string(info.param.name); });
+
+// "Cancel" in the middle of the copies written in their own folder: only whole copies stand under
+// the files' names and the folder is gone.
+TEST_F(InFlight, CancelLeavesNoFolderOfTheCopiesOwn) {
+    SetCopyWorkersForRuns(3);
+    MakeWindow();
+    Files("src", 400, 100);
+    const std::string copies = dir / ("out\\src\\" + std::string(kCopyFolderName));
+    Prepare(opCopy, {dir / "src"}, dir / "out");
+    Steps({[&] {
+        if (Chunked() < 280 || !IsFolder(copies)) return false;
+        Win->bbCancelClick(Win->bbCancel);
+        return true;
+    }});
+    Begin();
+    ASSERT_EQ(1u, StepsDone()) << "the run ended before the cancel";
+    EXPECT_FALSE(Exists(copies));
+    const Snapshot sources = TakeSnapshot(dir / "src");
+    const Snapshot copied = TakeSnapshot(dir / "out\\src");
+    for (const auto& copy : copied) {
+        ASSERT_EQ(1u, sources.count(copy.first)) << "not a source's name: " << copy.first;
+        EXPECT_EQ(sources.at(copy.first), copy.second) << copy.first << " is partial";
+    }
+    EXPECT_LT(copied.size(), sources.size()) << "the cancel came before the end";
+    EXPECT_EQ(1, Count(Log(), "\r\nUser abort!"));
+}
+
 }  // namespace

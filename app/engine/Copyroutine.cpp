@@ -301,12 +301,48 @@ private:
     int64_t taken_ = 0;  // chunks given
 };
 
-// A name beside `dst` for its replacement while that is written: recognisable as this program's,
-// and never one a file of the user's is likely to have.
+// A name beside `dst` (or in its folder's folder for copies) for the copy while it is written:
+// recognisable as this program's, and never one a file of the user's is likely to have.
 const unsigned kTemporaryTries = 16;
 
-std::string TemporaryName(const char* dst, unsigned n) {
-    return std::string(dst) + kTemporarySuffix + (n == 0 ? std::string() : std::to_string(n));
+std::string TemporaryName(const std::string& dst, unsigned n) {
+    return dst + kTemporarySuffix + (n == 0 ? std::string() : std::to_string(n));
+}
+
+// The folders for copies in use: the destination folder (as a key) to its folder for copies.
+std::mutex copyFoldersLock;
+std::map<std::string, std::string> copyFolders;
+
+std::string CopyFolderKey(const std::string& folder) {
+    std::string key = AnsiLowerCase(folder);
+    while (key.size() > 1 && key.back() == '\\') key.pop_back();
+    return key;
+}
+
+std::string CopyFolderIn(const std::string& folder) {
+    std::string path = folder;
+    while (!path.empty() && path.back() == '\\') path.pop_back();
+    return path + "\\" + kCopyFolderName;
+}
+
+// Where a copy to `dst` is written until it is complete: in its folder's folder for copies when one
+// is in use, else beside it.
+std::string TemporaryBase(const char* dst) {
+    std::lock_guard<std::mutex> lock(copyFoldersLock);
+    if (!copyFolders.empty()) {
+        const auto it = copyFolders.find(CopyFolderKey(ExtractFileDir(dst)));
+        if (it != copyFolders.end()) return it->second + "\\" + ExtractFileName(dst);
+    }
+    return dst;
+}
+
+// Removes `path` if it is an empty folder of its own (no link to another).
+bool RemoveEmptyFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return false;
+    // The system removes only an empty folder.
+    return RemoveDirectoryA(path.c_str()) != FALSE;
 }
 
 const DWORD kCreateAttributes =
@@ -349,6 +385,49 @@ void SetCopyWriteFailure(unsigned nthWrite, DWORD error) {
 void SetCopyFlushFailure(DWORD error) { injectedFlushError = error; }
 
 void (*CopyCreateHook)(const char* path) = nullptr;
+
+bool OpenCopyFolder(const std::string& folder) {
+    const std::string key = CopyFolderKey(folder);
+    const std::string path = CopyFolderIn(folder);
+    {
+        std::lock_guard<std::mutex> lock(copyFoldersLock);
+        if (copyFolders.count(key) != 0) return true;
+    }
+    if (!CreateDirectoryA(path.c_str(), nullptr)) {
+        if (GetLastError() != ERROR_ALREADY_EXISTS || !RemoveEmptyFolder(path) ||
+            !CreateDirectoryA(path.c_str(), nullptr))
+            return false;
+    }
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    std::lock_guard<std::mutex> lock(copyFoldersLock);
+    copyFolders[key] = path;
+    return true;
+}
+
+bool CloseCopyFolder(const std::string& folder) {
+    {
+        std::lock_guard<std::mutex> lock(copyFoldersLock);
+        if (copyFolders.erase(CopyFolderKey(folder)) == 0) return true;
+    }
+    return RemoveEmptyFolder(CopyFolderIn(folder));
+}
+
+void CloseCopyFolders() {
+    std::map<std::string, std::string> open;
+    {
+        std::lock_guard<std::mutex> lock(copyFoldersLock);
+        open.swap(copyFolders);
+    }
+    for (const auto& folder : open) RemoveEmptyFolder(folder.second);
+}
+
+bool RemoveLeftoverCopyFolder(const std::string& folder) {
+    {
+        std::lock_guard<std::mutex> lock(copyFoldersLock);
+        if (copyFolders.count(CopyFolderKey(folder)) != 0) return false;
+    }
+    return RemoveEmptyFolder(CopyFolderIn(folder));
+}
 
 void SetCopyLinkFault(CopyLinkFault fault, bool forgetVolumes) {
     injectedLinkFault = static_cast<int>(fault);
@@ -399,14 +478,20 @@ BOOL CopyFileMayLink(const char* src, const char* dst, LPPROGRESS_ROUTINE routin
         if (file.Valid() && CopyCreateHook) CopyCreateHook(path.c_str());
         return file;
     };
-    // Under a temporary name beside dst, trying a number after the ending when that is taken.
-    auto createTemporary = [&](DWORD more) {
+    // Under a temporary name based on `base`, trying a number after the ending when that is taken.
+    auto createUnder = [&](const std::string& base, DWORD more) {
         for (unsigned n = 0; n < kTemporaryTries && !out.Valid(); ++n) {
-            written = TemporaryName(dst, n);
+            written = TemporaryName(base, n);
             out = create(written, createAttributes, more);
             if (!out.Valid() && GetLastError() != ERROR_FILE_EXISTS) break;
         }
         return out.Valid();
+    };
+    // In dst's folder's folder for copies when one is in use, else beside dst; beside it too when that
+    // folder is gone (removed by another program meanwhile).
+    auto createTemporary = [&](DWORD more, const std::string& base) {
+        if (createUnder(base, more) || base == dst || GetLastError() != ERROR_PATH_NOT_FOUND) return out.Valid();
+        return createUnder(dst, more);
     };
     // Replacing a hidden or system file takes those attributes at creation; the source's own
     // attributes are set when the copy is complete.
@@ -427,7 +512,7 @@ BOOL CopyFileMayLink(const char* src, const char* dst, LPPROGRESS_ROUTINE routin
                 return FALSE;
             }
         }
-        if (!createTemporary(FILE_FLAG_DELETE_ON_CLOSE)) return FALSE;
+        if (!createTemporary(FILE_FLAG_DELETE_ON_CLOSE, TemporaryBase(dst))) return FALSE;
     } else if (!out.Valid()) {
         // Tried as a new file first: under Wine a look-up of a missing name costs as much as creating
         // it, and most destinations do not exist yet. The create is then the one look-up of the name;
@@ -444,7 +529,7 @@ BOOL CopyFileMayLink(const char* src, const char* dst, LPPROGRESS_ROUTINE routin
             if (!CheckReplaceable(in.Get(), dst, existing)) return FALSE;
             replacing(existing);
             // The file at dst stays whole until its replacement is complete beside it.
-            if (!createTemporary(0)) return FALSE;
+            if (!createTemporary(0, dst)) return FALSE;
         }
         // Until the copy is complete the new file goes when its handle closes, however the handle
         // closes (a failure, a cancel, the end of the process, if it comes after this mark).

@@ -83,6 +83,28 @@ constexpr DWORD kCopyFileFlushed = 0x80000000;
 // The ending of the name under which a copy is written beside its destination until it is complete.
 constexpr const char kTemporarySuffix[] = ".~quorcopy-partial";
 
+// A folder of the copies' own inside a destination folder, where every copy into that folder is written
+// until it is complete (then given its name in the destination folder, as above). Under Wine every
+// create, link or failed open of a new name reads the whole folder it is made in: a copy into a large
+// folder written there makes one such name instead of two. The folder is hidden and holds only the
+// copies under way (each goes with its handle, a kill included), so at most an empty one is ever left.
+constexpr const char kCopyFolderName[] = ".~quorcopy-partial";
+
+// Makes `folder`\kCopyFolderName and has every later copy into `folder` written there. An empty folder
+// of that name (one a killed run left) is taken over; anything else under the name (a file, a folder
+// with something in it, a link) is left as it is, and so is a destination where no folder can be made:
+// the copies are then written beside their destinations. True when the copies into `folder` go to a
+// folder of their own.
+bool OpenCopyFolder(const std::string& folder);
+// Ends that for `folder` and removes its folder for copies if it is empty (one that still holds a copy
+// under way stays). True when none is left there.
+bool CloseCopyFolder(const std::string& folder);
+// CloseCopyFolder for every folder still open.
+void CloseCopyFolders();
+// Removes an empty `folder`\kCopyFolderName that is not in use (a killed run's); nothing else. True
+// when none is left there.
+bool RemoveLeftoverCopyFolder(const std::string& folder);
+
 // Test seam: the `nthWrite`-th write of file data from now on (1 = the next one) fails with `error`
 // instead of writing, once. 0 switches it off.
 void SetCopyWriteFailure(unsigned nthWrite, DWORD error);

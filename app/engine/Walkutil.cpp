@@ -531,6 +531,10 @@ bool FolderNames::MayHold(const std::string& name) {
 
 void FolderNames::Add(const std::string& name) { names_.insert(UpperCase(Widen(name))); }
 
+bool FolderNames::Held(const std::string& name) const {
+    return listed_ && readable_ && names_.count(UpperCase(Widen(name))) != 0;
+}
+
 void PathSet::Add(const std::wstring& path) {
     if (!path.empty()) paths_.insert(UpperCase(path));
 }

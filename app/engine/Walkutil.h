@@ -222,6 +222,16 @@ public:
     bool MayHold(const std::string& name);
     // A name that is known to stand in the folder since.
     void Add(const std::string& name);
+    // True when the folder was read and held `name` (nothing is read for it).
+    bool Held(const std::string& name) const;
+    // The folder as the walk spells it, and the names it was read to hold.
+    const std::string& Folder() const { return folder_; }
+    size_t Count() const { return names_.size(); }
+
+    // The walk's: the files handed on to be copied into the folder, and whether the copies are
+    // written in a folder of their own there (asked for once).
+    size_t copies = 0;
+    bool copyFolderAsked = false;
 
 private:
     std::string folder_;
