@@ -125,7 +125,7 @@ TEST_F(WalkTrust, ReplaceNeverRemovesAFolderThatHoldsASource) {
     EXPECT_EQ(1, LastReport().errors);
 }
 
-TEST_F(WalkTrust, AReplaceThatCannotEmptyTheOldFolderCopiesNothingIntoIt) {
+TEST_F(WalkTrust, AReplaceWhoseOldFolderCannotBeEmptiedKeepsWhatIsLeftOfItAside) {
     MakeSource();
     dir.File("out\\src\\sub\\a.txt", "a");
     dir.File("out\\src\\sub\\b.txt", "b");
@@ -135,14 +135,23 @@ TEST_F(WalkTrust, AReplaceThatCannotEmptyTheOldFolderCopiesNothingIntoIt) {
     ASSERT_TRUE(holdA.Held() && holdB.Held());
     FolderAnswer = [] { return AnswerReplace; };
     Begin();
-    EXPECT_FALSE(Exists(dir / "out\\src\\sub\\inner.txt")) << "nothing is copied into a half-deleted folder";
+    // The old folder waited aside (this system renames a folder whose files are open) while the new
+    // one was filled; it cannot be emptied afterwards, so it stays there with what is left of it.
+    std::string old;
+    for (const auto& entry : TakeSnapshot(dir / "out\\src"))
+        if (entry.first.rfind("sub_Old_Saved_At_", 0) == 0 && entry.first.find('/') == std::string::npos)
+            old = dir / ("out\\src\\" + entry.first);
+    ASSERT_FALSE(old.empty()) << WalkLog();
+    EXPECT_EQ("inner", ReadBytes(dir / "out\\src\\sub\\inner.txt"));
     EXPECT_EQ("top", ReadBytes(dir / "out\\src\\top.txt"));
-    EXPECT_TRUE(Said("\r\nFailed to replace folder " + dir / "out\\src\\sub" + "\r So failed to copy folder " +
-                     dir / "src\\sub"))
+    EXPECT_FALSE(Exists(dir / "out\\src\\sub\\a.txt") || Exists(dir / "out\\src\\sub\\b.txt"));
+    EXPECT_TRUE(Exists(old + "\\a.txt") || Exists(old + "\\b.txt")) << "a held file stays";
+    EXPECT_TRUE(Said(" So failed to delete file " + old + "\\")) << "the system's reason is logged";
+    EXPECT_TRUE(Said("\r\nFailed to delete folder " + old + ", which holds the former contents of " +
+                     dir / "out\\src\\sub" + "!"))
         << WalkLog();
-    EXPECT_TRUE(Said(" So failed to delete file " + dir / "out\\src\\sub\\")) << "the system's reason is logged";
     EXPECT_EQ(1, LastReport().errors);
-    EXPECT_EQ(1, LastReport().copied);
+    EXPECT_EQ(2, LastReport().copied);
 }
 
 TEST_F(WalkTrust, NothingIsWrittenThroughALinkMetInTheDestination) {
