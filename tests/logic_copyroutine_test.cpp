@@ -672,6 +672,27 @@ TEST(KilledCopyChild, DISABLED_CopiesUntilKilled) {
     ADD_FAILURE() << "the copy went past its create";
 }
 
+// Starts the copy of `folder`\source.bin to `folder`\out\copy.bin in a process of its own and kills it
+// right after the copy's file is created.
+void KillCopyAfterItsCreate(const std::string& folder, DWORD flags, bool inCopyFolder) {
+    SetEnvironmentVariableA(kKilledCopyFolder, folder.c_str());
+    SetEnvironmentVariableA(kKilledCopyFlags, std::to_string(flags).c_str());
+    SetEnvironmentVariableA(kKilledCopyInFolder, inCopyFolder ? "1" : nullptr);
+    char self[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    std::string startError;
+    e2e::Process child = e2e::Process::Start(
+        self, "--gtest_filter=KilledCopyChild.DISABLED_CopiesUntilKilled --gtest_also_run_disabled_tests", startError);
+    SetEnvironmentVariableA(kKilledCopyFolder, nullptr);
+    SetEnvironmentVariableA(kKilledCopyFlags, nullptr);
+    SetEnvironmentVariableA(kKilledCopyInFolder, nullptr);
+    ASSERT_TRUE(child) << startError;
+    const bool created = WaitUntil([&] { return Exists(folder + "\\created") || !child.Running(); }, 60000);
+    ASSERT_TRUE(created && child.Running()) << "the copy did not get to its create";
+    child.Terminate();
+    ASSERT_FALSE(child.Running());
+}
+
 // The parameter: a file lies at the destination already (replaced: no COPY_FILE_FAIL_IF_EXISTS).
 class KilledCopy : public testing::TestWithParam<bool> {};
 
@@ -683,20 +704,7 @@ TEST_P(KilledCopy, LeavesNothingButWhatWasThere) {
     if (replacing) {
         ASSERT_TRUE(WriteBytes(out + "\\copy.bin", "old"));
     }
-    SetEnvironmentVariableA(kKilledCopyFolder, dir.Path().c_str());
-    SetEnvironmentVariableA(kKilledCopyFlags, std::to_string(replacing ? 0 : COPY_FILE_FAIL_IF_EXISTS).c_str());
-    char self[MAX_PATH] = {};
-    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
-    std::string startError;
-    e2e::Process child = e2e::Process::Start(
-        self, "--gtest_filter=KilledCopyChild.DISABLED_CopiesUntilKilled --gtest_also_run_disabled_tests", startError);
-    SetEnvironmentVariableA(kKilledCopyFolder, nullptr);
-    SetEnvironmentVariableA(kKilledCopyFlags, nullptr);
-    ASSERT_TRUE(child) << startError;
-    const bool created = WaitUntil([&] { return Exists(dir / "created") || !child.Running(); }, 60000);
-    ASSERT_TRUE(created && child.Running()) << "the copy did not get to its create";
-    child.Terminate();
-    ASSERT_FALSE(child.Running());
+    ASSERT_NO_FATAL_FAILURE(KillCopyAfterItsCreate(dir.Path(), replacing ? 0 : COPY_FILE_FAIL_IF_EXISTS, false));
 
     EXPECT_EQ(test_support::NamesIn(out),
               replacing ? std::vector<std::string>{"copy.bin"} : std::vector<std::string>{});
@@ -715,22 +723,7 @@ TEST(KilledCopyInACopyFolder, LeavesAnEmptyFolderThatTheNextRunRemoves) {
     TempFolder dir{"logic_killed_copy_folder"};
     ASSERT_TRUE(WriteBytes(dir / "source.bin", Pattern(kTestSize)));
     const std::string out = dir.Folder("out");
-    SetEnvironmentVariableA(kKilledCopyFolder, dir.Path().c_str());
-    SetEnvironmentVariableA(kKilledCopyFlags, std::to_string(COPY_FILE_FAIL_IF_EXISTS).c_str());
-    SetEnvironmentVariableA(kKilledCopyInFolder, "1");
-    char self[MAX_PATH] = {};
-    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
-    std::string startError;
-    e2e::Process child = e2e::Process::Start(
-        self, "--gtest_filter=KilledCopyChild.DISABLED_CopiesUntilKilled --gtest_also_run_disabled_tests", startError);
-    SetEnvironmentVariableA(kKilledCopyFolder, nullptr);
-    SetEnvironmentVariableA(kKilledCopyFlags, nullptr);
-    SetEnvironmentVariableA(kKilledCopyInFolder, nullptr);
-    ASSERT_TRUE(child) << startError;
-    const bool created = WaitUntil([&] { return Exists(dir / "created") || !child.Running(); }, 60000);
-    ASSERT_TRUE(created && child.Running()) << "the copy did not get to its create";
-    child.Terminate();
-    ASSERT_FALSE(child.Running());
+    ASSERT_NO_FATAL_FAILURE(KillCopyAfterItsCreate(dir.Path(), COPY_FILE_FAIL_IF_EXISTS, true));
 
     EXPECT_EQ(test_support::NamesIn(out), std::vector<std::string>{kCopyFolderName});
     EXPECT_EQ(test_support::NamesIn(out + "\\" + kCopyFolderName), std::vector<std::string>{});

@@ -70,6 +70,19 @@ protected:
         RunTest::TearDown();
     }
 
+    // After a cancel: every file at out\src is a whole copy of the source of its name, and some
+    // sources were not reached; the copies.
+    Snapshot OnlyWholeCopiesOfSome() {
+        const Snapshot sources = TakeSnapshot(dir / "src");
+        const Snapshot copies = TakeSnapshot(dir / "out\\src");
+        for (const auto& copy : copies) {
+            EXPECT_EQ(1u, sources.count(copy.first)) << "not a source's name: " << copy.first;
+            if (sources.count(copy.first) != 0) EXPECT_EQ(sources.at(copy.first), copy.second) << copy.first << " is partial";
+        }
+        EXPECT_LT(copies.size(), sources.size()) << "the cancel came before the end";
+        return copies;
+    }
+
     // `count` files of `size` bytes in `folder` (below the test's folder); their paths.
     std::vector<std::string> Files(const std::string& folder, int count, size_t size, uint32_t seed = 1) {
         std::vector<std::string> paths;
@@ -563,13 +576,7 @@ TEST_F(InFlight, CancelStopsEveryWorkerAndLeavesOnlyWholeCopies) {
     ASSERT_EQ(1u, StepsDone());
     EXPECT_LE(Chunked(), atCancel + workers) << "a worker went on after the cancel";
 
-    const Snapshot sources = TakeSnapshot(dir / "src");
-    const Snapshot copies = TakeSnapshot(dir / "out\\src");
-    for (const auto& copy : copies) {
-        ASSERT_EQ(1u, sources.count(copy.first)) << "not a source's name: " << copy.first;
-        EXPECT_EQ(sources.at(copy.first), copy.second) << copy.first << " is partial";
-    }
-    EXPECT_LT(copies.size(), sources.size()) << "the cancel came before the end";
+    const Snapshot copies = OnlyWholeCopiesOfSome();
     const Report r = LastReport();
     EXPECT_EQ(static_cast<long long>(copies.size()), r.copied);
     EXPECT_EQ(Count(WalkLog(), " Failed to copy file from "), r.errors);
@@ -809,13 +816,7 @@ TEST_F(InFlight, CancelLeavesNoFolderOfTheCopiesOwn) {
     Begin();
     ASSERT_EQ(1u, StepsDone()) << "the run ended before the cancel";
     EXPECT_FALSE(Exists(copies));
-    const Snapshot sources = TakeSnapshot(dir / "src");
-    const Snapshot copied = TakeSnapshot(dir / "out\\src");
-    for (const auto& copy : copied) {
-        ASSERT_EQ(1u, sources.count(copy.first)) << "not a source's name: " << copy.first;
-        EXPECT_EQ(sources.at(copy.first), copy.second) << copy.first << " is partial";
-    }
-    EXPECT_LT(copied.size(), sources.size()) << "the cancel came before the end";
+    OnlyWholeCopiesOfSome();
     EXPECT_EQ(1, Count(Log(), "\r\nUser abort!"));
 }
 
