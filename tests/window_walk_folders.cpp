@@ -97,7 +97,9 @@ TEST_F(WalkFolders, AReplaceThatIsNotFilledWholeKeepsTheOldFolder) {
         EXPECT_EQ(1u, TakeSnapshot(kept[0]).size()) << "the old folder is kept as it was";
         EXPECT_FALSE(Exists(Existing() + "\\old.txt"));
         EXPECT_EQ(c.holdSource, Exists(Existing() + "\\new.txt")) << "what could be copied is there";
-        if (!c.cancel) EXPECT_EQ("top", ReadBytes(dir / "out\\src\\top.txt")) << "a copy beside the old folder is not flushed";
+        if (!c.cancel) {
+            EXPECT_EQ("top", ReadBytes(dir / "out\\src\\top.txt")) << "a copy beside the old folder is not flushed";
+        }
         EXPECT_FALSE(Exists(Existing() + "\\inner\\deep.txt"));
         EXPECT_NE(std::string::npos, WalkLog().find("\r\nFolder " + Existing() +
                                                     " was not filled whole, so its former contents are kept in " +

@@ -77,7 +77,9 @@ protected:
         const Snapshot copies = TakeSnapshot(dir / "out\\src");
         for (const auto& copy : copies) {
             EXPECT_EQ(1u, sources.count(copy.first)) << "not a source's name: " << copy.first;
-            if (sources.count(copy.first) != 0) EXPECT_EQ(sources.at(copy.first), copy.second) << copy.first << " is partial";
+            if (sources.count(copy.first) != 0) {
+                EXPECT_EQ(sources.at(copy.first), copy.second) << copy.first << " is partial";
+            }
         }
         EXPECT_LT(copies.size(), sources.size()) << "the cancel came before the end";
         return copies;
