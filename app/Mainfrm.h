@@ -300,14 +300,6 @@ public:
     void ProcessFolder(const std::string& src, const std::string& dst, TOperation op);
     // True when the folder and all it held are gone; what it refuses to touch is logged as an error.
     bool DeleteFolderTree(const std::string& folder);
-    // Removes the folder that a Replace moved aside once the new one is filled without a failure;
-    // otherwise the old one stays where it waits, and the log says where.
-    void FinishReplace(const std::string& folder, const std::string& old, int64_t errorsBefore);
-    // The folders that a Replace moved aside and that wait for their new ones to be filled.
-    int FReplacesPending = 0;
-    // Whether a copy is written through to the disk before it counts: Cut's copies (their sources go
-    // next) and those into a folder that replaces an old one (which goes once they are complete).
-    bool FlushesCopy(bool cut) const { return cut || FReplacesPending > 0; }
     void RemoveEmptySubfolders(const std::string& folder);
     void RemoveSourceFolders();
 
@@ -483,6 +475,14 @@ private:
     std::wstring FDestReal;                // final path of the run's destination folder (Copy, Cut)
     std::vector<std::wstring> FWalkTrail;  // final paths of the folders the walk is inside, outermost first
     TDateTime FTimeFrom = 0, FTimeTo = 0;  // the time window of the filters, taken when a walk starts
+    // Removes the folder that a Replace moved aside once the new one is filled without a failure;
+    // otherwise the old one stays where it waits, and the log says where.
+    void FinishReplace(const std::string& folder, const std::string& old, int64_t errorsBefore);
+    // The folders that a Replace moved aside and that wait for their new ones to be filled.
+    int FReplacesPending = 0;
+    // Whether a copy is written through to the disk before it counts: Cut's copies (their sources go
+    // next) and those into a folder that replaces an old one (which goes once they are complete).
+    bool FlushesCopy(bool cut) const { return cut || FReplacesPending > 0; }
     void TakeTimeWindow();
     void RunFileSource(const std::string& source, const std::string& dest, TOperation op);
     void RunFolderSource(const std::string& source, const std::string& dest, TOperation op);
